@@ -8,13 +8,24 @@
 //   database=jxc
 //   user=jxc
 //   password=…
+//   sslmode=verify-full          (optional: disable allow prefer require verify-ca verify-full)
+//   sslrootcert=server.crt       (optional: the server's certificate, beside server.ini)
 //
 // or on the command line, which wins over the file:
 //
-//   jxc --server postgresql://user[:password]@host[:port]/database
+//   jxc --server postgresql://user[:password]@host[:port]/database[?sslmode=…&sslrootcert=…]
 //
 // Without either the program uses the file. An empty password leaves the
 // password to the server's client library (PGPASSWORD, ~/.pgpass).
+//
+// The settings file is read as it is written: "key = value" lines, the keys
+// at the top or under [server], a line whose first non-blank character is #
+// or ; a comment, the value everything after the first '=' without the blanks
+// around it (a password may hold ; # \ " and spaces). UTF-8, at most 64 KB.
+//
+// Over the network the books travel encrypted: a server that is neither a
+// socket folder nor this machine is reached with sslmode=require unless the
+// settings say otherwise (sslmode=disable for a plain connection).
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +37,8 @@ struct BooksLocation {
     QString database;
     QString user;
     QString password;
+    QString sslmode;     // as written (lower case), empty: see effectiveSslMode()
+    QString sslrootcert; // a file; empty: the client library's default
 
     static BooksLocation ofFile(const QString &file);
     // Reads a server address "postgresql://user[:password]@host[:port]/database".
@@ -36,7 +49,21 @@ struct BooksLocation {
 
     // How messages name these books: the file, or "服务器 host:port 上的账套 database".
     QString place() const;
+
+    // Whether `host` is reached over the network: not the default socket
+    // folder (empty), not a socket folder ('/…'), not this machine.
+    static bool isNetworkHost(const QString &host);
+    // The sslmode the connection asks for: the one written, else "require"
+    // for a network host, else empty (the client library's default).
+    QString effectiveSslMode() const;
 };
+
+// The largest settings file read (a bigger one is refused).
+inline constexpr qint64 MaxSettingsFileBytes = 64 * 1024;
+
+// The connect options of a server connection to `where` (the driver's
+// ';'-separated list; every value quoted for the client library).
+QString serverConnectOptions(const BooksLocation &where, const QString &applicationName);
 
 // The settings file of a program folder: AppPath + "Data/server.ini".
 QString serverSettingsFile(const QString &appPath);
