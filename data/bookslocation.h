@@ -16,7 +16,9 @@
 //   jxc --server postgresql://user[:password]@host[:port]/database[?sslmode=…&sslrootcert=…]
 //
 // Without either the program uses the file. An empty password leaves the
-// password to the server's client library (PGPASSWORD, ~/.pgpass).
+// password to the server's client library (PGPASSWORD, ~/.pgpass). A password
+// on the command line shows in the machine's process list: it belongs in the
+// settings file (readable by its owner alone, chmod 600) or in ~/.pgpass.
 //
 // The settings file is read as it is written: "key = value" lines, the keys
 // at the top or under [server], a line whose first non-blank character is #
@@ -67,6 +69,11 @@ QString serverConnectOptions(const BooksLocation &where, const QString &applicat
 
 // The settings file of a program folder: AppPath + "Data/server.ini".
 QString serverSettingsFile(const QString &appPath);
+
+// Whether the settings file `iniFile` holds a password and other users of
+// the machine may read it (its group or others read bit is set). False when
+// there is no such file or it cannot be read as settings.
+bool settingsPasswordExposed(const QString &iniFile);
 
 // The books the program opens, from its command line (arguments without the
 // program name), the settings file, or else the database file of `appPath`.
