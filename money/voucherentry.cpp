@@ -114,6 +114,12 @@ VoucherEntryScreen::VoucherEntryScreen(VoucherKind kind, QWidget *parent)
     // Tab follows the layout.
     TabOrder::chain({m_partner, m_date, m_amount, m_account, m_handler, m_remark, m_continue, m_save, m_quit});
 
+    for (QLineEdit *e : {m_partner, m_amount, m_remark})
+        connect(e, &QLineEdit::textChanged, this, &VoucherEntryScreen::fieldChanged);
+    connect(m_date, &QDateEdit::dateChanged, this, &VoucherEntryScreen::fieldChanged);
+    for (QComboBox *c : {m_account, m_handler})
+        connect(c, &QComboBox::currentIndexChanged, this, &VoucherEntryScreen::fieldChanged);
+
     myNew();
 }
 
@@ -127,6 +133,7 @@ void VoucherEntryScreen::myNew()
     setPick(m_account, G.UserZH);
     setPick(m_handler, G.UserJSR);
     m_date->setDate(workDate());
+    m_savedState.clear();
     m_save->setEnabled(true);
     m_clean = snapshot();
     m_partner->setFocus();
@@ -280,8 +287,15 @@ void VoucherEntryScreen::BitBtn1Click()
         myNew();
     } else {
         m_save->setEnabled(false);
+        m_savedState = snapshot();
         m_quit->setFocus();
     }
+}
+
+void VoucherEntryScreen::fieldChanged()
+{
+    if (m_savedState.isEmpty()) return;
+    m_save->setEnabled(snapshot() != m_savedState);
 }
 
 frmFK_In::frmFK_In(QWidget *parent) : VoucherEntryScreen(VoucherKind::Payment, parent)

@@ -57,6 +57,9 @@ private:
     Voucher gather() const;
     QString snapshot() const;
     void focusField(VoucherField field);
+    // After a voucher saved without "连续新增": a changed field makes a new
+    // voucher, so 保存 is offered again (and withdrawn when the change is undone).
+    void fieldChanged();
 
     const VoucherSide &m_side;
     QString m_mode;
@@ -72,6 +75,7 @@ private:
     QPushButton *m_quit = nullptr;    // BitBtn2
     QString m_clean;                  // the fields as the screen was started or cleared
     QString m_savedNum;
+    QString m_savedState;             // the fields of the voucher saved last, while 保存 is off
     bool m_shown = false;
 };
 

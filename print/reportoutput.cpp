@@ -14,6 +14,10 @@ namespace {
 QString cannotWrite(const QString &path) { return QStringLiteral("无法写入文件：") + path; }
 }
 
+bool hasDefaultPrinter() { return !QPrinterInfo::defaultPrinter().isNull(); }
+
+QString noPrinterText() { return QStringLiteral("没有可用的默认打印机，无法打印！"); }
+
 bool writePdf(const Report::Template &t, const Report::DataSets &data, const QString &path, const QPageLayout &layout)
 {
     QPdfWriter writer(path);
@@ -63,8 +67,8 @@ bool output(const Report::Template &t, const Report::DataSets &data, const Targe
         return true;
     }
     case Target::Printer: {
-        if (QPrinterInfo::defaultPrinter().isNull()) {
-            Msg::error(target.parent(), QStringLiteral("没有可用的默认打印机，无法打印！"));
+        if (!hasDefaultPrinter()) {
+            Msg::error(target.parent(), noPrinterText());
             return false;
         }
         QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);

@@ -29,6 +29,10 @@ private:
     QWidget *m_parent;
 };
 
+// Whether the machine has a default printer, and what is said when it has none.
+bool hasDefaultPrinter();
+QString noPrinterText();
+
 // Sends the report to the target. The preview returns when its window closes.
 // Returns false, after saying why, when nothing could be printed or written.
 bool output(const Report::Template &t, const Report::DataSets &data, const Target &target);

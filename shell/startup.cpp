@@ -1,5 +1,6 @@
 #include "startup.h"
 #include "accounts.h"
+#include "ui/daterange.h"
 #include "ui/msg.h"
 
 #include "data/dberror.h"
@@ -107,6 +108,7 @@ void installDateFormat()
     // Chinese month and day names, "." as decimal point.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     qApp->installEventFilter(new DateEditFormatter(qApp));
+    leaveDatesWithOneTab(qApp);
     qApp->installEventFilter(new FocusKeeper(qApp));
 }
 

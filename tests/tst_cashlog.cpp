@@ -227,6 +227,7 @@ void TstCashLog::voucherSavedAndDeleted()
 
 void TstCashLog::exportWithTotals()
 {
+    MsgSpy spy;   // answers the export's "已导出到" question
     TestDb t;
     for (int i = 0; i < 600; ++i) logRow(t.dm(), "2012-11-01", "销售出库收款", "0.5", "0");
     logRow(t.dm(), "2012-11-02", "付款单录入", "0", "400.25");

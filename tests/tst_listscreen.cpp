@@ -508,7 +508,7 @@ void TestListScreen::exportFollowsSortedView()
     s.sortProxy()->clickTitle(s.resultModel()->columnOf("theMoney"));
     s.sortProxy()->clickTitle(s.resultModel()->columnOf("theMoney"));   // descending
     QTest::mouseClick(s.excelButton(), Qt::LeftButton);
-    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(m_shown, QStringList{ExportOpen::writtenText(opened) + "\n\n" + ExportOpen::openFolderText()});
     QVERIFY(!opened.isEmpty());
     QCOMPARE(s.lastExportFile(), opened);
 
@@ -577,7 +577,7 @@ void TestListScreen::pagedListFetchesAsItScrolls()
     QCOMPARE(x.value("G3").toInt(), 450);
     QCOMPARE(x.value("G452").toInt(), 1);
     QCOMPARE(x.value("F453").toDouble(), 45.0);
-    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(m_shown, QStringList{ExportOpen::writtenText(opened) + "\n\n" + ExportOpen::openFolderText()});
 }
 
 void TestListScreen::pagesNeitherRepeatNorSkip_data()

@@ -379,6 +379,7 @@ void TstMasterLists::productDialogsRefresh()
 
 void TstMasterLists::productExport()
 {
+    MsgSpy spy;   // answers the export's "已导出到" question
     TestDb t;
     G.ShopTX = QStringLiteral("True");
     product(t.dm(), "000123", "可乐", QString());
@@ -473,6 +474,7 @@ void TstMasterLists::partnerCommands()
 
 void TstMasterLists::partnerExport()
 {
+    MsgSpy spy;   // answers the export's "已导出到" question
     TestDb t;
     const int a = t.addPartner(QStringLiteral("乙商行"), QStringLiteral("供应商"));
     const int b = t.addPartner(QStringLiteral("甲超市"), QStringLiteral("客户"));

@@ -285,6 +285,7 @@ void TstStatistics::fourKinds()
 
 void TstStatistics::exported()
 {
+    MsgSpy spy;   // answers the export's "已导出到" question
     Fixture f;
     f.receipts();
     QString opened;

@@ -8,6 +8,7 @@
 #include "money/settle.h"
 #include "money/settlequery.h"
 #include "shell/main.h"
+#include "print/reportoutput.h"
 #include "ui/msg.h"
 #include "ui/resultmodel.h"
 #include "shell/screens.h"
@@ -661,9 +662,31 @@ void TstTradeManage::printOnlyPosted()
     }
     // The pre-saved one prints nothing.
     QCOMPARE(printed, (QStringList{"1:" + b, "1:" + a}));
-    // Every listed delivery as a ticket, in the list's order.
+    // One question says how many; No prints nothing.
+    g_shown.clear();
+    g_answer = 0;
+    action(s, "A1")->trigger();
+    QVERIFY(tickets.isEmpty());
+    QCOMPARE(g_shown.size(), 1);
+    QCOMPARE(g_shown[0].kind, Msg::Kind::Question);
+    QVERIFY2(g_shown[0].text.contains(QStringLiteral(" 3 张")), qPrintable(g_shown[0].text));
+    QVERIFY(g_shown[0].defaultNo);
+    // Yes: every listed delivery as a ticket, in the list's order, with no
+    // further box.
+    g_shown.clear();
+    g_answer = 1;
     action(s, "A1")->trigger();
     QCOMPARE(tickets, (QStringList{b, pre, a}));
+    QCOMPARE(g_shown.size(), 1);
+
+    // Without a printer it is said once, not once per delivery.
+    if (Print::hasDefaultPrinter()) QSKIP("this machine has a default printer");
+    TradeManageScreen::setTicketHook(nullptr);
+    g_shown.clear();
+    action(s, "A1")->trigger();
+    QCOMPARE(g_shown.size(), 2);
+    QCOMPARE(g_shown[1].kind, Msg::Kind::Error);
+    QCOMPARE(g_shown[1].text, Print::noPrinterText());
 }
 
 void TstTradeManage::deleteAsksAndReverses()

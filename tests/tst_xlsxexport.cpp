@@ -82,19 +82,27 @@ private slots:
     void fileNamesNeverCollide();
 
     void opensWrittenFileInExportFolder();
-    void reportsFileThatNothingOpens();
+    void tellsOnceThatNothingOpensWorkbooks();
     void reportsFileThatCannotBeWritten();
 
 private:
     QString writeFile(const ExportLayout &l, const QList<QStringList> &rows);
     QTemporaryDir m_dir;
     QStringList m_shown;
+    QList<Msg::Shown> m_shownFull;
+    int m_answer = 0;
 };
 
 void TestXlsxExport::init()
 {
     m_shown.clear();
-    Msg::setHandler([this](const Msg::Shown &s) { m_shown << s.text; return 0; });
+    m_answer = 0;
+    m_shownFull.clear();
+    Msg::setHandler([this](const Msg::Shown &s) {
+        m_shown << s.text;
+        m_shownFull << s;
+        return s.kind == Msg::Kind::Question ? m_answer : 0;
+    });
     G.AppPath = m_dir.path() + QLatin1Char('/');
     G.ShopName = QStringLiteral("测试商店");
 }
@@ -103,6 +111,7 @@ void TestXlsxExport::cleanup()
 {
     Msg::setHandler(nullptr);
     ExportOpen::setOpener(nullptr);
+    ExportOpen::setFolderOpener(nullptr);
 }
 
 QString TestXlsxExport::writeFile(const ExportLayout &l, const QList<QStringList> &rows)
@@ -383,33 +392,62 @@ void TestXlsxExport::fileNamesNeverCollide()
 
 void TestXlsxExport::opensWrittenFileInExportFolder()
 {
-    QString opened;
+    QString opened, folder;
     ExportOpen::setOpener([&opened](const QString &p) { opened = p; return true; });
+    ExportOpen::setFolderOpener([&folder](const QString &d) { folder = d; return true; });
     QStandardItemModel *m = tableModel(docRows(), this);
     const QString path = ExportOpen::run(nullptr, docLayout(), m);
-    delete m;
 
     QVERIFY(!path.isEmpty());
     QCOMPARE(opened, path);
     QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(G.AppPath + QStringLiteral("Export")).absoluteFilePath());
     QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("采购入库表_")));
-    QVERIFY(m_shown.isEmpty());
+    // The clerk is told the whole path; the folder opens only when asked.
+    QCOMPARE(m_shown, QStringList{ExportOpen::writtenText(path) + "\n\n" + ExportOpen::openFolderText()});
+    QVERIFY(m_shownFull.last().defaultNo);
+    QVERIFY(path.startsWith(QLatin1Char('/')));
+    QVERIFY(m_shown.first().contains(path));
+    QVERIFY(folder.isEmpty());
     XlsxRead x;
     QVERIFY2(x.load(path), qPrintable(x.error()));
     QCOMPARE(x.text("D3"), QStringLiteral("000123"));
+
+    // Yes opens the workbook's folder.
+    m_answer = 1;
+    const QString second = ExportOpen::run(nullptr, docLayout(), m);
+    delete m;
+    QVERIFY(!second.isEmpty());
+    QCOMPARE(folder, QFileInfo(second).absolutePath());
 }
 
-void TestXlsxExport::reportsFileThatNothingOpens()
+void TestXlsxExport::tellsOnceThatNothingOpensWorkbooks()
 {
-    QString tried;
-    ExportOpen::setOpener([&tried](const QString &p) { tried = p; return false; });
+    ExportOpen::resetNoProgramNotice();
+    QStringList tried;
+    ExportOpen::setOpener([&tried](const QString &p) { tried << p; return false; });
+    QString folder;
+    ExportOpen::setFolderOpener([&folder](const QString &d) { folder = d; return false; });
     QStandardItemModel *m = tableModel(docRows(), this);
+    m_answer = 1;
     const QString path = ExportOpen::run(nullptr, docLayout(), m);
-    delete m;
 
-    QVERIFY(path.isEmpty());
-    QVERIFY(QFileInfo::exists(tried));
-    QCOMPARE(m_shown, QStringList{QStringLiteral("无法创建Xls文件，请确认是否安装EXCEL\n") + QDir::toNativeSeparators(tried)});
+    // The workbook is there all the same: its path is the result, the clerk is
+    // told where it is and that nothing here opens it, Yes preselected.
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(tried, QStringList{path});
+    QCOMPARE(m_shown.value(0), ExportOpen::writtenText(path) + "\n\n" + ExportOpen::noProgramText() + "\n\n"
+                                   + ExportOpen::openFolderText());
+    QVERIFY(!m_shownFull.first().defaultNo);
+    // A folder that cannot be shown is said, naming it.
+    QCOMPARE(folder, QFileInfo(path).absolutePath());
+    QCOMPARE(m_shown.value(1), QStringLiteral("无法打开文件夹：") + QDir::toNativeSeparators(folder));
+
+    // The second export says where, not again that nothing opens it.
+    m_shown.clear();
+    m_answer = 0;
+    const QString second = ExportOpen::run(nullptr, docLayout(), m);
+    delete m;
+    QCOMPARE(m_shown, QStringList{ExportOpen::writtenText(second) + "\n\n" + ExportOpen::openFolderText()});
 }
 
 void TestXlsxExport::reportsFileThatCannotBeWritten()

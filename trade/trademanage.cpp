@@ -232,10 +232,20 @@ void TradeManageScreen::A1Click()
 {
     if (isEmpty() || !fetchAll()) return;
     const int n = sortProxy()->rowCount();
+    // One question for the whole run, and one word when it cannot print at
+    // all, not one box per document.
+    if (!Msg::ask(this, QStringLiteral("将在默认打印机上打印列表中的 %1 张销售出库单，要继续吗？").arg(n),
+                  QStringLiteral("打印全部销售出库单"), true))
+        return;
+    if (!ticketHook() && !Print::hasDefaultPrinter()) {
+        Msg::error(this, Print::noPrinterText());
+        return;
+    }
     for (int r = 0; r < n; ++r) {
         const QString num = valueAt(r, QStringLiteral("theNum")).toString();
         if (ticketHook()) ticketHook()(num);
-        else Print::PrintOut_XS1(DM(), num, Print::Target::printer(this));
+        // A printer that fails has said so; the rest are not sent after it.
+        else if (!Print::PrintOut_XS1(DM(), num, Print::Target::printer(this))) return;
     }
 }
 

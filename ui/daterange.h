@@ -17,3 +17,8 @@ void setupDateEdit(QDateEdit *edit);
 // (a filter's box is not ticked by it).
 void setDateRange(QDateEdit *from, QDateEdit *to, DateSpan span = DateSpan::Month,
                   const QDate &today = QDate::currentDate());
+
+// Tab leaves a date field at once, wherever the cursor stands in it (Qt's date
+// field would walk through year, month and day first); the parts are reached
+// with the arrow keys or by typing. Installed once on the application.
+void leaveDatesWithOneTab(QObject *application);

@@ -1,8 +1,10 @@
 #pragma once
 // The "Excel" button's work: write the list into a new workbook in the export
-// folder and open it with the desktop's program for spreadsheets. When the file
-// cannot be written or nothing opens it, the standard error box says
-// "无法创建Xls文件，请确认是否安装EXCEL" (with the file's path when the file is there).
+// folder and open it with the desktop's program for spreadsheets, then say where
+// the workbook was written and offer to open its folder. When the file cannot be
+// written, the standard error box says "无法创建Xls文件，请确认是否安装EXCEL".
+// When no program on this machine opens workbooks, the clerk is told so once
+// (per run of the program) beside the path.
 #include "export/exportlayout.h"
 
 #include <QString>
@@ -20,9 +22,22 @@ QString failureText();
 // after showing the failure message.
 QString run(QWidget *parent, const ExportLayout &layout, const QAbstractItemModel *model);
 
-// Test hook: replaces opening the file with the desktop's program. The opener
-// returns false when nothing could open the file. Pass nullptr to restore.
+// After a workbook was written: opens it when a program can, says where it is
+// and opens its folder when the clerk wants.
+void tellWritten(QWidget *parent, const QString &path);
+
+// The texts of that message.
+QString writtenText(const QString &path);
+QString noProgramText();
+QString openFolderText();
+
+// Test hooks: replace opening the file and its folder with the desktop's
+// programs. An opener returns false when nothing could open the file. Pass
+// nullptr to restore.
 using Opener = std::function<bool(const QString &path)>;
 void setOpener(Opener opener);
+void setFolderOpener(Opener opener);
+// Forgets that the clerk was told there is no program for workbooks.
+void resetNoProgramNotice();
 
 } // namespace ExportOpen

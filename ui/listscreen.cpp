@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -98,6 +99,8 @@ ListScreen::ListScreen(QWidget *parent) : QWidget(parent)
     m_widths = new ColumnWidths(m_grid, m_model, this);
     // The Menu key and Shift+F10 open the menu at the current cell.
     m_grid->installEventFilter(this);
+    auto *toList = new QShortcut(QKeySequence(Qt::Key_F4), this, this, &ListScreen::focusList);
+    toList->setContext(Qt::WidgetWithChildrenShortcut);
     m_split = new QSplitter(Qt::Horizontal, this);
     m_split->setChildrenCollapsible(false);
     m_split->addWidget(m_grid);
@@ -317,9 +320,10 @@ FilterRow *ListScreen::addFilter(FilterRow *row)
     m_filterInputs << row->box();
     if (row->dateFrom()) m_filterInputs << row->dateFrom() << row->dateTo();
     else if (row->editor()) m_filterInputs << row->editor();
-    // Enter in a filter's field runs the query, as "查询" does.
-    for (QWidget *w : {static_cast<QWidget *>(row->lineEdit()), static_cast<QWidget *>(row->comboBox()),
-                       static_cast<QWidget *>(row->dateFrom()), static_cast<QWidget *>(row->dateTo()), row->editor()})
+    // Enter in a filter's field or on its box runs the query, as "查询" does.
+    for (QWidget *w : {static_cast<QWidget *>(row->box()), static_cast<QWidget *>(row->lineEdit()),
+                       static_cast<QWidget *>(row->comboBox()), static_cast<QWidget *>(row->dateFrom()),
+                       static_cast<QWidget *>(row->dateTo()), row->editor()})
         if (w) w->installEventFilter(this);
     m_filters << row;
     return row;
@@ -363,6 +367,7 @@ void ListScreen::addFilterWidget(QWidget *widget)
     widget->setParent(m_group);
     placeFilterWidget(widget, nullptr);
     m_filterInputs << widget;
+    widget->installEventFilter(this);
 }
 
 void ListScreen::setCountLabel(const QString &text)
@@ -428,6 +433,16 @@ void ListScreen::setColumnVisible(const QString &field, bool visible)
     if (visible) m_widths->fit();
 }
 
+void ListScreen::focusList()
+{
+    m_grid->setFocus(Qt::ShortcutFocusReason);
+    if (!m_grid->currentIndex().isValid() && m_proxy->rowCount() > 0) {
+        int col = 0;
+        while (col < m_proxy->columnCount() && m_grid->isColumnHidden(col)) ++col;
+        m_grid->setCurrentIndex(m_proxy->index(0, col));
+    }
+}
+
 void ListScreen::orderTabs()
 {
     QList<QWidget *> order = m_filterInputs;
@@ -453,7 +468,16 @@ bool ListScreen::eventFilter(QObject *watched, QEvent *e)
         return true;
     }
     if (e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const int key = k->key();
+        // Down from the last filter goes to the list, where it has nothing
+        // else to do (a text field, a box); F4 does from any filter.
+        if (key == Qt::Key_Down && k->modifiers() == Qt::NoModifier && !m_filterInputs.isEmpty()
+            && watched == m_filterInputs.last()
+            && (qobject_cast<QLineEdit *>(watched) || qobject_cast<QAbstractButton *>(watched))) {
+            focusList();
+            return true;
+        }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_query->isEnabled()) {
             // After the key is done with: the query may show a message box.
             QMetaObject::invokeMethod(this, [this] { BitBtn1Click(); }, Qt::QueuedConnection);

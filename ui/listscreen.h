@@ -178,6 +178,10 @@ public:
     // Shows or hides a column in the grid only; it is still exported.
     void setColumnVisible(const QString &field, bool visible);
 
+    // F4 (from anywhere on the screen) and Down from the last filter: the
+    // keyboard goes to the list, on its current row or the first.
+    void focusList();
+
 signals:
     void refreshed();
 
