@@ -104,6 +104,8 @@ private slots:
     void pagedOrderOfQualifiedFields();
     void enterInAFilterQueries_data();
     void enterInAFilterQueries();
+    void keysReachTheList();
+    void oneTabLeavesADate();
 
 private:
     void addItem(const QString &code, const QString &name, const QString &date, const QString &type,
@@ -735,6 +737,7 @@ void TestListScreen::enterInAFilterQueries_data()
     QTest::newRow("text field") << "name";
     QTest::newRow("pick list") << "type";
     QTest::newRow("date") << "date";
+    QTest::newRow("filter's box") << "box";
 }
 
 // Typing a filter and Enter runs the query, as "查询" does, with the filter ticked.
@@ -746,15 +749,79 @@ void TestListScreen::enterInAFilterQueries()
     ItemList s;
     s.show();
     QWidget *target = where == "name" ? static_cast<QWidget *>(s.name->lineEdit())
+                    : where == "box"  ? static_cast<QWidget *>(s.name->box())
                     : where == "type" ? static_cast<QWidget *>(s.type->comboBox())
                                       : static_cast<QWidget *>(s.date->dateTo());
-    if (where == "name") typeInto(s.name->lineEdit(), QStringLiteral("甲"));
+    if (where == "name" || where == "box") typeInto(s.name->lineEdit(), QStringLiteral("甲"));
     else if (where == "type") { s.type->comboBox()->setCurrentIndex(0); s.type->tick(); }
     else s.date->dateTo()->setDate(QDate::currentDate().addDays(1));
     QTest::keyClick(target, Qt::Key_Return);
     QTRY_VERIFY(s.queried());
     QCOMPARE(s.rowCount(), 1);
     QCOMPARE(s.valueAt(0, "theName").toString(), QStringLiteral("甲"));
+}
+
+// F4 from any filter, and Down from the last one, take the keyboard to the
+// list on its first row; Down in a filter that is not the last stays there.
+void TestListScreen::keysReachTheList()
+{
+    addItem("1", "甲", QDate::currentDate().toString("yyyy-MM-dd"), "甲类", 1, 1);
+    addItem("2", "乙", QDate::currentDate().toString("yyyy-MM-dd"), "乙类", 1, 1);
+    ItemList s;
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.BitBtn1Click();
+    QCOMPARE(s.rowCount(), 2);
+
+    for (QWidget *from : {static_cast<QWidget *>(s.name->lineEdit()), static_cast<QWidget *>(s.type->comboBox()),
+                          static_cast<QWidget *>(s.date->dateFrom()), static_cast<QWidget *>(s.queryButton())}) {
+        from->setFocus();
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClick(from, Qt::Key_F4);
+        QTRY_VERIFY2(s.grid()->hasFocus(), qPrintable(from->objectName()));
+        QCOMPARE(s.grid()->currentIndex().row(), 0);
+    }
+
+    s.name->lineEdit()->setFocus();
+    QTest::keyClick(s.name->lineEdit(), Qt::Key_Down);
+    QVERIFY(s.name->lineEdit()->hasFocus());
+    s.deleted->box()->setFocus();
+    QTRY_VERIFY(s.deleted->box()->hasFocus());
+    QTest::keyClick(s.deleted->box(), Qt::Key_Down);
+    QTRY_VERIFY(s.grid()->hasFocus());
+}
+
+// One Tab leaves a date field from any of its parts, Shift+Tab comes back.
+void TestListScreen::oneTabLeavesADate()
+{
+    leaveDatesWithOneTab(qApp);
+    ItemList s;
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    QDateEdit *from = s.date->dateFrom();
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+    from->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(from, Qt::Key_Tab);
+    QTRY_VERIFY(s.date->dateTo()->hasFocus());
+    s.date->dateTo()->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(s.date->dateTo(), Qt::Key_Tab);
+    QTRY_VERIFY(s.name->box()->hasFocus());
+    QTest::keyClick(s.name->box(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(s.date->dateTo()->hasFocus());
+    s.date->dateTo()->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(s.date->dateTo(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(from->hasFocus());
+    // The parts are still reached with the arrow keys.
+    from->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(from, Qt::Key_Right);
+    QTest::keyClick(from, Qt::Key_Right);
+    QTest::keyClick(from, Qt::Key_Right);
+    QTest::keyClick(from, Qt::Key_Right);
+    QTest::keyClick(from, Qt::Key_Right);
+    QCOMPARE(from->currentSection(), QDateTimeEdit::MonthSection);
 }
 
 QTEST_MAIN(TestListScreen)

@@ -57,6 +57,7 @@ private slots:
     void partnerLookup_data();
     void partnerLookup();
     void savedWithoutContinuingCannotPayTwice();
+    void changedAfterSavingIsANewVoucher();
     void escapeAsksInARealBox();
     void managementList();
     void balancesScreens();
@@ -446,6 +447,47 @@ void TstVouchers::savedWithoutContinuingCannotPayTwice()
     s.reject();
     QCOMPARE(spy.shown.size(), 0);
     QVERIFY(!s.isVisible());
+}
+
+// After a voucher saved without "连续新增", a changed field is a new voucher:
+// 保存 comes back (and goes again when the change is undone) and books it once.
+void TstVouchers::changedAfterSavingIsANewVoucher()
+{
+    Fixture f;
+    MsgSpy spy;
+    frmSK_In s;
+    s.show();
+    s.setPartner("顺发超市", f.customer);
+    field(&s, "Edit2")->setText("30");
+    field<QCheckBox>(&s, "CheckBox1")->setChecked(false);
+    auto *save = field<QPushButton>(&s, "BitBtn1");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(!save->isEnabled());
+
+    auto *amount = field(&s, "Edit2");
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, "12");
+    QVERIFY(save->isEnabled());
+    amount->setText("30");   // undone: the saved voucher again
+    QVERIFY(!save->isEnabled());
+    QTest::keyClicks(field(&s, "Edit3"), "x");
+    QVERIFY(save->isEnabled());
+    field(&s, "Edit3")->clear();
+    QVERIFY(!save->isEnabled());
+
+    amount->setText("12");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(f.n("select count(*) from USK"), 2);
+    QCOMPARE(f.m("select theYS from SUnits where ID=?", {f.customer}).toString(), QString("-42"));
+    QVERIFY(!save->isEnabled());
+    // Leaving a changed, unsaved voucher asks.
+    spy.answer = false;
+    amount->setText("5");
+    s.reject();
+    QCOMPARE(spy.shown.size(), 1);
+    QVERIFY(s.isVisible());
 }
 
 // The question before typed input is discarded, in a real message box: No keeps
