@@ -2,7 +2,7 @@
 
 #include "data/dberror.h"
 #include "data/dm.h"
-#include "print/reportoutput.h"
+#include "print/listprint.h"
 #include "ui/chartpanel.h"
 #include "ui/msg.h"
 #include "ui/resultmodel.h"
@@ -79,7 +79,7 @@ PeriodReportScreen::PeriodReportScreen(PeriodUnit unit, QWidget *parent) : ListS
 
     m_chart = ChartPanel::beside(this, ChartPanel::Bars::Vertical);
     m_chart->setTitle(QString::fromUtf8(w.title));
-    m_chart->setPrinter([this] { Print::picture(windowTitle(), m_chart->image(), this); });
+    Print::attachListPrint(this, m_chart);
 }
 
 void PeriodReportScreen::afterRef()

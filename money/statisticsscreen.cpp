@@ -3,7 +3,7 @@
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/words.h"
-#include "print/reportoutput.h"
+#include "print/listprint.h"
 #include "ui/chartpanel.h"
 #include "ui/msg.h"
 #include "ui/resultmodel.h"
@@ -71,7 +71,7 @@ StatisticsScreen::StatisticsScreen(TradeKind kind, QWidget *parent) : ListScreen
 
     m_chart = ChartPanel::beside(this, ChartPanel::Bars::Horizontal);
     m_chart->setTitle(w.exportTitle);
-    m_chart->setPrinter([this] { Print::picture(windowTitle(), m_chart->image(), this); });
+    Print::attachListPrint(this, m_chart);
 }
 
 void StatisticsScreen::afterRef()

@@ -7,7 +7,7 @@
 #include "frmslist.h"
 #include "master/frmpic_list.h"
 #include "master/frmpic_v.h"
-#include "print/reportoutput.h"
+#include "print/listprint.h"
 #include "ui/chartpanel.h"
 #include "ui/msg.h"
 #include "ui/resultmodel.h"
@@ -138,7 +138,10 @@ frmKC::frmKC(QWidget *parent) : ListScreen(parent)
 
     m_chart = ChartPanel::beside(this, ChartPanel::Bars::Horizontal);
     m_chart->setTitle(QStringLiteral("各仓库库存金额"));
-    m_chart->setPrinter([this] { Print::picture(windowTitle(), m_chart->image(), this); });
+    Print::attachListPrint(this, m_chart);
+    connect(m_chart->showBox(), &QCheckBox::toggled, this, [this](bool on) {
+        if (on && m_chartStale && queried()) drawChart();
+    });
 }
 
 QRadioButton *frmKC::radio(int i) const { return static_cast<QRadioButton *>(m_radios->button(i)); }
@@ -158,6 +161,17 @@ void frmKC::afterRef()
                                        + QStringLiteral("0"));
     }
 
+    drawChart();
+}
+
+void frmKC::drawChart()
+{
+    // A hidden chart costs nothing: it is drawn when it is shown again.
+    m_chartStale = m_chart->isHidden();
+    if (m_chartStale) {
+        m_chart->clear();
+        return;
+    }
     // The value of each warehouse over the rows found (all of them, not only
     // those read into the grid), summed exactly as the "金额：" total.
     const SqlCondition where = keptCondition();

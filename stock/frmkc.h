@@ -41,9 +41,11 @@ protected:
 
 private:
     bool hasRow() const;
+    void drawChart();
 
     QButtonGroup *m_radios;
     QCheckBox *m_hideCost;
     ChartPanel *m_chart = nullptr;
+    bool m_chartStale = false;   // hidden when the list was last queried
     QString m_valueSelect;   // warehouse and value of each stock row, up to its FROM part
 };

@@ -10,6 +10,10 @@
 #include "money/periodreportscreen.h"
 #include "ui/exportopen.h"
 #include "chartread.h"
+#include "ui/sortheader.h"
+#include <QtCharts/QValueAxis>
+#include "print/reportoutput.h"
+#include "print/listprint.h"
 #include "shellspy.h"
 #include "xlsxread.h"
 #include "testdb.h"
@@ -59,6 +63,9 @@ private slots:
     void reportScreen();
     void reportWhileAnotherSeatWrites();
     void monthChart();
+    void printedWithItsChart();
+    void amountAxisLabelsDiffer_data();
+    void amountAxisLabelsDiffer();
     void tenYearChartSpeed();
 
 private:
@@ -551,6 +558,91 @@ void TstPeriodReport::monthChart()
     savedThroughMenu(s.chartPanel(), dir.filePath("no/such/folder/x.png"));
     QCOMPARE(spy.shown.size(), 2);
     QCOMPARE(spy.shown[1].kind, Msg::Kind::Error);
+}
+
+// "打印报表" and the chart's "打印" print the table as listed, its totals, and
+// the chart on a page of its own while it is shown.
+void TstPeriodReport::printedWithItsChart()
+{
+    Fixture f;
+    f.spread();
+    frmBB_M s;
+    s.resize(1366, 700);
+    s.show();
+    FilterRow *dates = s.filters()[0];
+    dates->dateFrom()->setDate(d("2012-01-01"));
+    dates->dateTo()->setDate(d("2012-03-31"));
+    s.BitBtn1Click();
+    QVERIFY(s.popupMenu()->findChild<QAction *>("R1"));
+    QCOMPARE(s.popupMenu()->findChild<QAction *>("R1")->text(), QString("打印报表 &R"));
+
+    Report::DataSets data;
+    Report::Template t = Print::listTemplate(&s, s.windowTitle(), s.chartPanel()->image(), &data);
+    const DataSet rows = data.value(t.masterDataSet);
+    QCOMPARE(rows.size(), s.rowCount());
+    int shownColumns = 0;
+    for (int c = 0; c < s.sortProxy()->columnCount(); ++c) {
+        if (s.grid()->isColumnHidden(c)) continue;
+        const QString caption = s.sortProxy()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(t.pageHeader[1].fields[shownColumns].text, caption);
+        for (int r = 0; r < s.rowCount(); ++r)
+            QCOMPARE(rows.rows[r][shownColumns].toString(), s.sortProxy()->index(r, c).data().toString());
+        ++shownColumns;
+    }
+    QCOMPARE(t.master.fields.size(), shownColumns);
+    // The columns share the landscape page.
+    const Report::Field &last = t.master.fields.last();
+    QVERIFY(qAbs(last.left + last.width - (t.paper.width() - 2 * t.margin)) < 0.01);
+    QCOMPARE(t.pictures.size(), 1);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("report.pdf");
+    QVERIFY(Print::writePdf(t, data, pdf, Report::pageLayout(t)));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2);
+
+    // With the chart hidden, the table alone.
+    s.chartPanel()->showBox()->setChecked(false);
+    Report::DataSets again;
+    t = Print::listTemplate(&s, s.windowTitle(), QImage(), &again);
+    QVERIFY(t.pictures.isEmpty());
+}
+
+void TstPeriodReport::amountAxisLabelsDiffer_data()
+{
+    QTest::addColumn<QStringList>("amounts");
+    QTest::newRow("all zero") << QStringList{"0", "0", "0"};
+    QTest::newRow("under a yuan") << QStringList{"0.3", "0.1"};
+    QTest::newRow("one yuan") << QStringList{"1", "0"};
+    QTest::newRow("cents") << QStringList{"0.02", "0.01"};
+    QTest::newRow("losses") << QStringList{"-1.5", "0.5"};
+    QTest::newRow("large") << QStringList{"1234567.89", "12"};
+}
+
+// No two labels of the amount axis read the same.
+void TstPeriodReport::amountAxisLabelsDiffer()
+{
+    QFETCH(QStringList, amounts);
+    ChartPanel p(ChartPanel::Bars::Vertical);
+    ChartPanel::Series series{QStringLiteral("销售合计"), {}};
+    QStringList periods;
+    for (const QString &a : amounts) {
+        series.values << Money::fromString(a);
+        periods << QStringLiteral("2012-%1").arg(periods.size() + 1, 2, 10, QLatin1Char('0'));
+    }
+    p.setBars(periods, {series});
+    QValueAxis *axis = nullptr;
+    for (QAbstractAxis *a : p.chart()->axes())
+        if (auto *v = qobject_cast<QValueAxis *>(a)) axis = v;
+    QVERIFY(axis);
+    QStringList labels;
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    for (int i = 0; i < axis->tickCount(); ++i)
+        labels << QString::asprintf(axis->labelFormat().toLatin1().constData(), axis->min() + i * step);
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+    for (const QString &a : amounts) QVERIFY(axis->min() <= a.toDouble() && a.toDouble() <= axis->max());
 }
 
 // Ten years of months: the chart is built in well under a third of a second.

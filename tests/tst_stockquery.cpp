@@ -5,6 +5,7 @@
 #include "data/globals.h"
 #include "ui/exportopen.h"
 #include "chartread.h"
+#include "print/listprint.h"
 #include "screenkeys.h"
 #include "ui/msg.h"
 #include "ui/resultmodel.h"
@@ -483,7 +484,7 @@ void TstStockQuery::popupItemsWaitForRows()
         a->trigger();
     }
     QCOMPARE(texts, (QStringList{"修改库存数量 &M", "修改成本单价 &P", "查看流动记录 &V", "查看图片 &I", "图片列表 &L", "删除 &D",
-                                 "按此列排序 &O", "恢复默认列宽 &W"}));
+                                 "打印报表 &R", "按此列排序 &O", "恢复默认列宽 &W"}));
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(shownTexts(), QStringList());
 }
@@ -631,9 +632,22 @@ void TstStockQuery::chartOfEachWarehouse()
     QCOMPARE(s->rowCount(), 1);
     QCOMPARE(drawn(), (QStringList{"一号库=-20"}));
 
+    // Hidden, the chart is not worked out; shown again, it follows the last query.
     s->chartPanel()->showBox()->setChecked(false);
     QVERIFY(!s->chartPanel()->isVisible());
+    code->box()->setChecked(false);
+    s->radio(0)->click();
+    QVERIFY(drawn().isEmpty());
     s->chartPanel()->showBox()->setChecked(true);
+    QCOMPARE(drawn(), (QStringList{"一号库=-7.25", "二号库=7.65"}));
+
+    // Printed: the rows as listed, the words under the list, then the chart.
+    Report::DataSets data;
+    const Report::Template t = Print::listTemplate(s, s->windowTitle(), s->chartPanel()->image(), &data);
+    QCOMPARE(data.value(t.masterDataSet).size(), s->rowCount());
+    QCOMPARE(t.footer.size(), 1);
+    QCOMPARE(t.footer[0].fields[0].text, ::totals(s).replace("|", "    "));
+    QCOMPARE(t.pictures.size(), 1);
     g_answer = 1;
     const QImage img = savedThroughMenu(s->chartPanel(), m_dir.filePath("库存.png"));
     QVERIFY(!img.isNull());

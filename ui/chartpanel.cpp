@@ -22,6 +22,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -49,6 +50,19 @@ QStringList axisLabels(const QStringList &categories)
 }
 
 } // namespace
+
+int axisDecimals(const QValueAxis *axis)
+{
+    // As many decimals as the step between two ticks needs, so that no two
+    // labels read the same ("0 0 0 1 1" over a range of one yuan).
+    const int ticks = std::max(axis->tickCount(), 2);
+    const double step = (axis->max() - axis->min()) / (ticks - 1);
+    int decimals = 0;
+    for (double scaled = step; decimals < 4 && std::abs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled);
+         scaled *= 10)
+        ++decimals;
+    return decimals;
+}
 
 ChartPanel::ChartPanel(Bars bars, QWidget *parent) : QWidget(parent), m_bars(bars)
 {
@@ -154,9 +168,10 @@ void ChartPanel::setBars(const QStringList &categories, const QList<Series> &ser
     names->append(labels);
     if (!horizontal && labels.size() > FlatLabels) names->setLabelsAngle(-90);
     auto *amounts = new QValueAxis;
-    amounts->setLabelFormat(QStringLiteral("%.0f"));
-    amounts->setRange(low, high > low ? high : low + 1);
+    // Nothing but zeros still gets an axis of distinct whole amounts.
+    amounts->setRange(low, high > low ? high : low + 10);
     amounts->applyNiceNumbers();
+    amounts->setLabelFormat(QStringLiteral("%.") + QString::number(axisDecimals(amounts)) + QStringLiteral("f"));
     m_chart->addAxis(names, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     m_chart->addAxis(amounts, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     bars->attachAxis(names);

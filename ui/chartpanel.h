@@ -17,6 +17,11 @@
 #include <functional>
 
 class QChart;
+class QValueAxis;
+
+// The decimals an amount axis shows: enough for its ticks to differ.
+int axisDecimals(const QValueAxis *axis);
+
 class QChartView;
 class QCheckBox;
 class QMenu;
