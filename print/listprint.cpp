@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace Print {
 
 namespace {
@@ -49,9 +51,15 @@ Report::Template listTemplate(const ListScreen *screen, const QString &title, co
 
     Report::Template t;
     t.paper = QSizeF(297, 210);
-    t.fontPx = 11;
     const double width = t.paper.width() - 2 * t.margin;
     const double perPx = px > 0 ? width / px : 0;
+    // A list wider than the page is printed smaller, as much as its columns
+    // shrink against the screen, so that what fits a column on the screen
+    // fits it on paper (at least six pixels high: the day report's thirty
+    // columns still read).
+    const double screenMm = 25.4 / 96;
+    const double shrink = std::min(1.0, perPx / screenMm);
+    t.fontPx = std::max(6.0, 12 * shrink);
 
     Report::Band head;
     head.height = 9;
@@ -61,9 +69,9 @@ Report::Template listTemplate(const ListScreen *screen, const QString &title, co
                 << Report::Field{width - 60, 60, QStringLiteral("[Date]"), Report::Format::Text,
                                  Qt::AlignRight | Qt::AlignVCenter, false};
     Report::Band captions;
-    captions.height = 6;
+    captions.height = std::max(4.0, 6 * shrink);
     captions.bold = true;
-    t.master.height = 5.5;
+    t.master.height = std::max(3.5, 5.5 * shrink);
 
     DataSet rows;
     double left = 0;

@@ -295,6 +295,9 @@ void ListScreen::placeFilterWidget(QWidget *first, QWidget *second)
 {
     const int line = m_filterSlots / m_filterColumns;
     const int col = (m_filterSlots % m_filterColumns) * 2;
+    // The fields' columns share the width evenly, whatever kind of field
+    // came first in each (a date range or a pick list would not stretch alike).
+    m_filterGrid->setColumnStretch(col + 1, 1);
     if (second) {
         m_filterGrid->addWidget(first, line, col);
         m_filterGrid->addWidget(second, line, col + 1);
