@@ -1,6 +1,7 @@
 #include "frmdictionary.h"
 
 #include "data/dberror.h"
+#include "ui/popupmenu.h"
 #include "data/dm.h"
 #include "data/globals.h"
 #include "data/words.h"
@@ -59,7 +60,7 @@ DictionaryScreen::DictionaryScreen(const DictionaryKind &kind, QWidget *parent) 
     }
     item("D1", QStringLiteral("删除 &D"), &DictionaryScreen::D1Click);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { m_menu->popup(m_grid->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { openPopupLit(m_menu, m_grid->viewport()->mapToGlobal(p)); });
 
     auto *group = new QGroupBox(kind.group, this);
     group->setObjectName(QStringLiteral("GroupBox1"));

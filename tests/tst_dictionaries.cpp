@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -532,6 +534,20 @@ void TstDictionaries::keyboard()
     QCOMPARE(column(w.get(), 0).mid(column(w.get(), 0).size() - 3),
              (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
     QCOMPARE(Keys::nameOf(Keys::focus()), QStringLiteral("Edit1"));
+
+    // The Menu key in the list opens the pop-up with its first item lit.
+    auto *grid = w->findChild<QTableView *>();
+    QVERIFY(grid);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    // What the window makes of the Menu key: a context event from the keyboard.
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, grid->visualRect(grid->currentIndex()).center());
+    QCoreApplication::sendEvent(grid->viewport(), &menuKey);
+    auto *menu = w->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->activeAction(), menu->actions().first());
+    menu->close();
 }
 
 QTEST_MAIN(TstDictionaries)

@@ -1,6 +1,7 @@
 #include "frmfindshop.h"
 
 #include "data/dberror.h"
+#include "ui/popupmenu.h"
 #include "data/dm.h"
 #include "ui/msg.h"
 
@@ -17,7 +18,7 @@ frmFindShop::frmFindShop(QWidget *parent)
     connect(all, &QAction::triggered, this, &frmFindShop::A1Click);
     list()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { m_menu->popup(list()->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { openPopupLit(m_menu, list()->viewport()->mapToGlobal(p)); });
 }
 
 void frmFindShop::setList(const QVector<ProductHit> &list)

@@ -1,6 +1,7 @@
 #include "tradeentry.h"
 
 #include "data/dberror.h"
+#include "ui/popupmenu.h"
 #include "data/dm.h"
 #include "data/globals.h"
 #include "linegrid.h"
@@ -219,7 +220,7 @@ QWidget *TradeEntryScreen::buildGridGroup()
     all->setObjectName(QStringLiteral("A1"));
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { m_popup->popup(m_grid->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { openPopupLit(m_popup, m_grid->viewport()->mapToGlobal(p)); });
 
     auto *l = new QVBoxLayout(box);
     l->addWidget(m_grid);

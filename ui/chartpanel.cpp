@@ -1,6 +1,7 @@
 #include "chartpanel.h"
 
 #include "listscreen.h"
+#include "popupmenu.h"
 #include "msg.h"
 
 #include <QAction>
@@ -205,5 +206,5 @@ void ChartPanel::showMenu(const QPoint &pos)
 {
     // The menu works on what is drawn: nothing to save before the first query.
     if (m_categories.isEmpty()) return;
-    m_menu->popup(m_view->mapToGlobal(pos));
+    openPopupLit(m_menu, m_view->mapToGlobal(pos));
 }

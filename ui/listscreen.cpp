@@ -8,6 +8,7 @@
 #include "exportopen.h"
 #include "dialogbuttons.h"
 #include "msg.h"
+#include "popupmenu.h"
 #include "resultmodel.h"
 #include "sortheader.h"
 #include "taborder.h"
@@ -774,14 +775,7 @@ void ListScreen::showPopupAtCurrent()
 
 void ListScreen::openPopup(const QPoint &globalPos)
 {
-    if (m_popup->actions().isEmpty()) return;
-    m_popup->popup(globalPos);
-    // The first item is lit: Enter chooses it, the arrows go on from it.
-    for (QAction *a : m_popup->actions()) {
-        if (a->isSeparator() || !a->isVisible() || !a->isEnabled()) continue;
-        m_popup->setActiveAction(a);
-        break;
-    }
+    openPopupLit(m_popup, globalPos);
 }
 
 void ListScreen::sortByCurrentColumn()
