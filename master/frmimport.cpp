@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -177,7 +179,20 @@ void frmImport::showSheet()
     static const int partnerWidths[] = {120, 120, 120, 120, 100};
     const int *widths = m_kind == Products ? productWidths : partnerWidths;
     const int count = m_kind == Products ? 9 : 5;
-    for (int c = 0; c < m_model->columnCount(); ++c) m_grid->setColumnWidth(c, c < count ? widths[c] : 100);
+    int columns = 0;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        m_grid->setColumnWidth(c, c < count ? widths[c] : 100);
+        columns += m_grid->columnWidth(c);
+    }
+    // Row numbers of a long sheet widen the left header: the window grows with
+    // them (within the screen) so that the last column stays in sight.
+    const int needed = columns + m_grid->verticalHeader()->sizeHint().width()
+                       + m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth();
+    const int lacking = needed - m_grid->width();
+    if (lacking > 0) {
+        const int most = screen() ? screen()->availableGeometry().width() : width() + lacking;
+        resize(std::min(width() + lacking, most), height());
+    }
     m_dataGroup->setTitle(QStringLiteral("EXCEL数据  共有 %1 条数据").arg(m_sheet.rowCount()));
     m_import->setEnabled(m_sheet.rowCount() > 0);
 }

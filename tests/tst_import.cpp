@@ -285,6 +285,7 @@ private slots:
     void importsPartners();
     void partnerImportRunsToTheEnd();
     void productScreen();
+    void longSheetShowsItsLastColumn();
     void partnerScreenRealModalLoop();
 };
 
@@ -928,6 +929,40 @@ public:
         return false;
     }
 };
+
+// Five-digit row numbers widen the grid's left header; the window grows so
+// that "备注" is still whole in sight at 1366 pixels.
+void tst_import::longSheetShowsItsLastColumn()
+{
+    Shop shop;
+    MsgSpy msgs;
+    QByteArray rows = CraftedBook::inlineRow(1, {"商品编码", "商品分类", "商品名称", "规格", "单位", "采购单价", "销售单价",
+                                                 "库存数量", "备注"});
+    for (int r = 2; r <= 10001; ++r)
+        rows += CraftedBook::inlineRow(r, {QStringLiteral("P%1").arg(r), "零食", "薯片", "袋", "袋", "1", "2", "", "备注"});
+    QTemporaryDir dir;
+    const QString file = dir.filePath("long.xlsx");
+    QVERIFY(CraftedBook::writeZip(file, CraftedBook::xlsx(rows)));
+    if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1366)
+        QSKIP("needs a screen of 1366 pixels (ctest gives one)");
+    frmShop_D w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    msgs.answer = true;
+    Msg::setAnswerText(file);
+    w.Button1Click();
+    QCOMPARE(w.grid()->model()->rowCount(), 10000);
+    QVERIFY(w.width() <= 1366);
+    QTableView *g = w.grid();
+    QTRY_VERIFY(g->viewport()->width() > 0);
+    const int last = g->model()->columnCount() - 1;
+    QCOMPARE(g->model()->headerData(last, Qt::Horizontal).toString(), QStringLiteral("备注"));
+    QTRY_VERIFY2(g->columnViewportPosition(last) + g->columnWidth(last) <= g->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(g->columnViewportPosition(last))
+                                .arg(g->columnWidth(last))
+                                .arg(g->viewport()->width()) + QStringLiteral(" window %1 grid %2").arg(w.width()).arg(g->width())));
+}
 
 void tst_import::productScreen()
 {
