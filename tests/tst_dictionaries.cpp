@@ -541,7 +541,8 @@ void TstDictionaries::keyboard()
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     // What the window makes of the Menu key: a context event from the keyboard.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, grid->visualRect(grid->currentIndex()).center());
+    const QPoint at = grid->visualRect(grid->currentIndex()).center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, grid->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(grid->viewport(), &menuKey);
     auto *menu = w->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
     QVERIFY(menu);
