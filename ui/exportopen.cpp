@@ -28,23 +28,33 @@ QString failureText()
 
 QString run(QWidget *parent, const ExportLayout &layout, const QAbstractItemModel *model)
 {
+    XlsxExport::ModelRows rows(model);
+    return run(parent, layout, rows);
+}
+
+QString run(QWidget *parent, const ExportLayout &layout, XlsxExport::ExportRows &rows)
+{
     const QString dir = XlsxExport::folder();
     QDir().mkpath(dir);
     const QString path = XlsxExport::fileName(dir, layout.titleWord, QDateTime::currentDateTime());
     // A bar for the exports that take a while (a hundred thousand rows take
     // seconds); it shows itself only when the export runs past half a second.
-    QProgressDialog bar(QStringLiteral("正在导出 %1，请稍候……").arg(layout.titleWord), QString(), 0,
-                        model ? model->rowCount() : 0, parent);
+    QProgressDialog bar(QStringLiteral("正在导出 %1，请稍候……").arg(layout.titleWord), QString(), 0, rows.count(),
+                        parent);
     bar.setObjectName(QStringLiteral("ExportProgress"));
     bar.setWindowTitle(Msg::appTitle());
     bar.setWindowModality(Qt::WindowModal);
     bar.setCancelButton(nullptr);
     bar.setMinimumDuration(500);
-    const bool written = XlsxExport::write(path, layout, model, nullptr, [&bar](int done, int total) {
+    const bool written = XlsxExport::write(path, layout, rows, nullptr, [&bar](int done, int total) {
         bar.setMaximum(total);
         bar.setValue(done);
     });
     bar.reset();
+    if (!rows.error().isEmpty()) {
+        Msg::error(parent, rows.error());
+        return QString();
+    }
     const bool opened = written && (g_opener ? g_opener(path) : openWithDesktop(path));
     if (opened) return path;
 

@@ -8,6 +8,7 @@
 #include "exportopen.h"
 #include "dialogbuttons.h"
 #include "msg.h"
+#include "queryrows.h"
 #include "resultmodel.h"
 #include "sortheader.h"
 #include "taborder.h"
@@ -658,7 +659,6 @@ bool ListScreen::fetchAll() { return fetchPage(true, false); }
 void ListScreen::BitBtn3Click()
 {
     if (!m_queried) return;
-    if (!fetchAll()) return;
     ExportLayout l = m_export;
     l.shopName = G.ShopName;
     l.columns.clear();
@@ -681,7 +681,22 @@ void ListScreen::BitBtn3Click()
         ++sheetCol;
     }
     adjustExport(l);
-    m_lastExport = ExportOpen::run(this, l, m_proxy);
+    if (!m_paged) {
+        m_lastExport = ExportOpen::run(this, l, m_proxy);
+        return;
+    }
+    // A paged list is written from its own statement, every row in the
+    // list's order (a title's too) as the engine gives it, none of them
+    // gathered into the grid: a million lines take the memory of one.
+    QVariantList binds;
+    QueryRows rows(DM().db(), pageStatement({}, 0, &binds), binds, m_model->columns(), m_found);
+    try {
+        rows.start();
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    m_lastExport = ExportOpen::run(this, l, rows);
 }
 
 // ---- state ----

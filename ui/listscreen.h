@@ -64,8 +64,9 @@ public:
     // over "H.ID as JHID", "order by theNum desc, FID"). A page is the rows after the last row
     // read in that order (keyset paging), so that pages neither repeat nor skip
     // rows whatever is written between them. Every column's field must also
-    // be a name of the select list (written "H.theNum as theNum"). "Excel" and
-    // fetchAll read the rest first.
+    // be a name of the select list (written "H.theNum as theNum"). fetchAll
+    // reads the rest into the grid; "Excel" reads every row from the
+    // statement again and writes each as it comes, holding none of them.
     void setPaged(bool paged);
     bool isPaged() const { return m_paged; }
     // A paged list's count and totals need only the tables its condition
@@ -134,7 +135,8 @@ public:
     // Runs the statement again with the kept condition. Does nothing before the
     // first query. Returns false after showing a database error.
     bool Ref();
-    // "Excel": exports the rows in the grid's order.
+    // "Excel": exports the rows in the grid's order (on a paged list, all the
+    // rows found, whether read into the grid or not).
     void BitBtn3Click();
 
     // ---- state ----
