@@ -69,7 +69,11 @@ double currentMB()
     return -1;
 }
 
-double measure(const char *what, const std::function<QString()> &work)
+struct Measured {
+    double ms = 0, cpu = 0;
+};
+
+Measured measure(const char *what, const std::function<QString()> &work)
 {
     resetPeak();
     const double before = currentMB();
@@ -82,7 +86,7 @@ double measure(const char *what, const std::function<QString()> &work)
     std::printf("%-40s %9.0f ms %9.0f ms cpu  peak %7.1f MB (%+.1f MB)  %s\n", what, ms, cpu, peakMB(),
                 peakMB() - before, qPrintable(note));
     std::fflush(stdout);
-    return ms;
+    return {ms, cpu};
 }
 
 QString fileNote(const QString &path)
@@ -202,17 +206,19 @@ int main(int argc, char **argv)
         for (const ListColumn &c : s.resultModel()->columns())
             if (c.exported) fields << c.field;
         const QString raw = tmp.path() + QStringLiteral("/straight.xlsx");
-        const double engine = measure("straight from the engine", [&] { return straight(dm.db(), sql, binds, fields, raw); });
+        const Measured engine = measure("straight from the engine", [&] { return straight(dm.db(), sql, binds, fields, raw); });
         QFile::remove(raw);
 
         ExportOpen::setOpener([](const QString &) { return true; });
-        const double program = measure("the list's \"Excel\"", [&] {
+        const Measured program = measure("the list's \"Excel\"", [&] {
             s.BitBtn3Click();
             const QString note = s.lastExportFile().isEmpty() ? QStringLiteral("failed") : fileNote(s.lastExportFile());
             QFile::remove(s.lastExportFile());
             return QStringLiteral("%1 rows held by the grid, ").arg(s.rowCount()) + note;
         });
-        std::printf("the export takes %.2f times the straight writing\n", program / engine);
+        // On a machine shared with other work the processor time says more.
+        std::printf("the export takes %.2f times the straight writing (%.2f times its processor time)\n",
+                    program.ms / engine.ms, program.cpu / engine.cpu);
     }
     // Closed without the program's closing statistics: the copy is kept for
     // the next run, and the timings are meant for books without them.

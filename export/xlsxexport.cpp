@@ -162,7 +162,11 @@ public:
             worksheet_write_number(m_ws, row, 0, r + 1, m_l.serialCentred ? m_centre : m_body);
             for (int i = 0; i < m_l.columns.size(); ++i) {
                 const ExportColumn &c = m_l.columns[i];
-                cell(row, i + 1, c.column >= 0 ? rows.text(c.column) : QString(), c);
+                Money m;
+                if (c.number && c.column >= 0 && rows.number(c.column, &m))
+                    worksheet_write_number(m_ws, row, i + 1, m.toDouble(), m_body);
+                else
+                    cell(row, i + 1, c.column >= 0 ? rows.text(c.column) : QString(), c);
             }
         }
         if (!rows.error().isEmpty()) return;

@@ -12,6 +12,7 @@
 // user sees, sorted as shown; a long list is better read straight from its
 // statement (ui/queryrows.h) than gathered into a model first.
 #include "exportlayout.h"
+#include "data/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,6 +34,15 @@ public:
     // The display text of the current record in the source's column `column`
     // (ExportColumn::column).
     virtual QString text(int column) const = 0;
+    // For a number column (ExportColumn::number): the current record's value
+    // when the source holds it as a number, the number its text shows; false
+    // to have the text read instead (empty values, texts).
+    virtual bool number(int column, Money *value) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(value);
+        return false;
+    }
     virtual QString error() const { return QString(); }
 };
 

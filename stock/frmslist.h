@@ -1,7 +1,9 @@
 #pragma once
 // "商品流动记录": the stock movement ledger of one product, over all warehouses
 // or in one, with the product's fields above it, read-only. Opened from the
-// product list and from the stock query.
+// product list and from the stock query. The movements are read a page at a
+// time as the grid scrolls (a product of years has tens of thousands);
+// "Excel" writes all of them.
 #include <QDialog>
 
 class QLineEdit;
@@ -32,6 +34,11 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The ledger rows after the key `after` (none: from the first), at most
+    // `limit` of them (0: all), with their values in *binds.
+    QString statement(const QVariantList &after, int limit, QVariantList *binds) const;
+    void fetchPage();
+
     int m_sid = 0;
     QString m_warehouse;
     bool m_shown = false;

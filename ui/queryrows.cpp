@@ -55,3 +55,10 @@ QString QueryRows::text(int column) const
     const ListColumn &c = m_columns[column];
     return ResultModel::shownText(c, ResultModel::stored(c, m_query.value(m_from[column])));
 }
+
+bool QueryRows::number(int column, Money *value) const
+{
+    if (column < 0 || column >= m_columns.size() || !m_columns[column].isNumber()) return false;
+    // The number the grid's text shows, without going through the text.
+    return numberOf(ResultModel::stored(m_columns[column], m_query.value(m_from[column])), value);
+}

@@ -29,6 +29,7 @@ public:
     int count() const override { return m_count; }
     bool next() override;
     QString text(int column) const override;
+    bool number(int column, Money *value) const override;
     QString error() const override { return m_error; }
 
 private:
