@@ -166,6 +166,20 @@ void seatFunctions(QSqlDatabase db, QStringList *)
     for (const QString &sql : ServerRights::functionStatements(db)) exec(db, sql);
 }
 
+// Version 11: a product's movements are read a page at a time in the order
+// written, and a warehouse's stock rows in the order they came to be; each
+// through an index that holds them in that order, so that the first page is
+// read without sorting all of them first (on the file the row's counter is
+// in every index anyway; the server needs it named). The ledger's product
+// index becomes the product-and-counter index, which finds a product's rows
+// as well.
+void pagesInOrder(QSqlDatabase db, QStringList *)
+{
+    exec(db, QStringLiteral("DROP INDEX IF EXISTS IX_SList_SID"));
+    exec(db, QStringLiteral("CREATE INDEX IX_SList_SIDID ON SList(SID, ID)"));
+    exec(db, QStringLiteral("CREATE INDEX IX_UKC_WNameID ON UKC(WName, ID)"));
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -177,6 +191,7 @@ const QList<Step> &steps()
         {7, operationLog},
         {8, opLogByUser},
         {9, seatFunctions},
+        {11, pagesInOrder},
     };
     return s;
 }

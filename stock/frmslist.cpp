@@ -139,7 +139,7 @@ bool frmSList::FormShow()
         }
         // The first page; the next as the grid scrolls to the end.
         QVariantList binds;
-        const QString sql = statement({}, PageRows, &binds);
+        const QString sql = m_lastSql = statement({}, PageRows, &binds);
         m_model->load(DM().db(), sql, binds);
         m_model->setHasMore(m_model->rowCount() == PageRows);
         m_widths->fit();
@@ -177,7 +177,7 @@ QString frmSList::statement(const QVariantList &after, int limit, QVariantList *
 void frmSList::fetchPage()
 {
     QVariantList binds;
-    const QString sql = statement(m_model->lastKey(), PageRows, &binds);
+    const QString sql = m_lastSql = statement(m_model->lastKey(), PageRows, &binds);
     try {
         m_model->setHasMore(m_model->append(DM().db(), sql, binds) == PageRows);
     } catch (const DbError &e) {

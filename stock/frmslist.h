@@ -22,6 +22,8 @@ public:
 
     ResultModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
+    // The statement last run for the movements (the last page read).
+    QString lastStatement() const { return m_lastSql; }
     // The path of the last spreadsheet written, empty when none was.
     QString lastExportFile() const { return m_lastExport; }
 
@@ -47,4 +49,5 @@ private:
     ResultModel *m_model;
     ColumnWidths *m_widths;
     QString m_lastExport;
+    QString m_lastSql;
 };

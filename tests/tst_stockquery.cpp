@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +99,8 @@ private slots:
     void keyboard();
     void chartOfEachWarehouse();
     void firstPageBeforeTotals();
+    void firstPagesReadThroughIndexes_data();
+    void firstPagesReadThroughIndexes();
 
 private:
     struct Fixture;
@@ -736,6 +740,61 @@ void TstStockQuery::firstPageBeforeTotals()
     QCOMPARE(x.value("J5").toDouble(), 20.4);
     QCOMPARE(s->countLabel()->text(), QString("记录：2"));
     QVERIFY(g_shown.isEmpty());
+}
+
+void TstStockQuery::firstPagesReadThroughIndexes_data()
+{
+    QTest::addColumn<QString>("screen");     // "stock" or "ledger"
+    QTest::addColumn<QString>("warehouse");  // the warehouse filter or the ledger's warehouse
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("reads");      // the step that reads the first rows
+    QTest::newRow("stock, all rows") << "stock" << "" << 0 << "SCAN K";
+    QTest::newRow("stock, below zero") << "stock" << "" << 1 << "SCAN K";
+    QTest::newRow("stock, one warehouse") << "stock" << "一号库" << 0 << "SEARCH K USING INDEX IX_UKC_WNameID (WName=?)";
+    QTest::newRow("stock, one warehouse above zero") << "stock" << "二号库" << 3
+                                                     << "SEARCH K USING INDEX IX_UKC_WNameID (WName=?)";
+    QTest::newRow("ledger, every warehouse") << "ledger" << "" << 0 << "SEARCH SList USING INDEX IX_SList_SIDID (SID=?)";
+    QTest::newRow("ledger, one warehouse") << "ledger" << "二号库" << 0 << "SEARCH SList USING INDEX IX_SList_SIDID (SID=?)";
+}
+
+// The first page of the stock query and of the ledger is read in the list's
+// order through an index (the table's own key is one), a page and no more,
+// however many rows there are: never every row found sorted first. On a
+// file without planner statistics, as a shop's file is.
+void TstStockQuery::firstPagesReadThroughIndexes()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, warehouse);
+    QFETCH(int, radio);
+    QFETCH(QString, reads);
+    if (testsOnServer()) QSKIP("the file's planner");
+    Fixture f;
+    QString sql;
+    std::unique_ptr<frmSList> ledger;
+    if (screen == "stock") {
+        frmKC *s = f.open();
+        if (!warehouse.isEmpty()) {
+            f.filter("仓库名称")->comboBox()->setCurrentText(warehouse);
+            f.filter("仓库名称")->box()->setChecked(true);
+        }
+        s->radio(radio)->click();
+        QVERIFY(s->rowCount() > 0);
+        sql = s->lastStatement();
+    } else {
+        ledger = std::make_unique<frmSList>();
+        ledger->setProduct(f.cola, warehouse);
+        QVERIFY(ledger->FormShow());
+        sql = ledger->lastStatement();
+    }
+    QSqlQuery q(f.dm().db());
+    QVERIFY2(q.prepare("explain query plan " + sql), qPrintable(q.lastError().text()));
+    for (int i = 0; i < sql.count('?'); ++i) q.bindValue(i, QVariant());
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QStringList steps;
+    while (q.next()) steps << q.value(3).toString();
+    const QString plan = steps.join('\n');
+    QVERIFY2(steps.value(0) == reads, qPrintable(plan + '\n' + sql));
+    QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan + '\n' + sql));
 }
 
 QTEST_MAIN(TstStockQuery)
