@@ -582,12 +582,19 @@ void TstStockQuery::ledgerReadsAsItScrolls()
     QFETCH(int, rows);
     Fixture f;
     // 700 movements of cola, the two warehouses in turn, another product's between them.
-    f.dm().mySQL("with recursive n(i) as (select 1 union all select i+1 from n where i<1400) "
-                 "insert into SList(theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName) "
-                 "select printf('2012-%02d-%02d', 1 + i % 12, 1 + i % 28), '采购入库', 'CG' || printf('%06d', i), "
-                 "case when i % 4 < 2 then '一号库' else '二号库' end, case when i % 2 = 0 then ? else ? end, "
-                 "i % 7 * 0.5, 0, 2.55, i * 0.25, '张三' from n",
-                 {f.cola, f.tea});
+    for (int from = 1; from <= 1400; from += 100) {
+        QStringList values;
+        QVariantList binds;
+        for (int i = from; i < from + 100; ++i) {
+            values << "(?,'采购入库',?,?,?,?,0,2.55,?,'张三')";
+            binds << QString("2012-%1-%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'))
+                  << QString("CG%1").arg(i, 6, 10, QChar('0')) << (i % 4 < 2 ? "一号库" : "二号库")
+                  << (i % 2 == 0 ? f.cola : f.tea) << i % 7 * 0.5 << i * 0.25;
+        }
+        f.dm().mySQL("insert into SList(theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName) values "
+                         + values.join(','),
+                     binds);
+    }
     QString written;
     ExportOpen::setOpener([&](const QString &path) { written = path; return true; });
     frmSList d;
