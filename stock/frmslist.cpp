@@ -7,7 +7,6 @@
 #include "ui/exportopen.h"
 #include "ui/dialogbuttons.h"
 #include "ui/msg.h"
-#include "ui/queryrows.h"
 #include "ui/resultmodel.h"
 
 #include <QGridLayout>
@@ -227,12 +226,5 @@ void frmSList::BitBtn1Click()
         Msg::error(this, e.text());
         return;
     }
-    QueryRows rows(DM().db(), sql, binds, m_model->columns(), count);
-    try {
-        rows.start();
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
-        return;
-    }
-    m_lastExport = ExportOpen::run(this, l, rows);
+    m_lastExport = ExportOpen::runStatement(this, l, DM().db(), sql, binds, m_model->columns(), count);
 }

@@ -1,6 +1,8 @@
 #include "exportopen.h"
 #include "export/xlsxexport.h"
+#include "data/dberror.h"
 #include "msg.h"
+#include "queryrows.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -62,6 +64,19 @@ QString run(QWidget *parent, const ExportLayout &layout, XlsxExport::ExportRows 
     if (QFileInfo::exists(path)) text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
     Msg::error(parent, text);
     return QString();
+}
+
+QString runStatement(QWidget *parent, const ExportLayout &layout, QSqlDatabase db, const QString &sql,
+                     const QVariantList &binds, const QList<ListColumn> &columns, int count)
+{
+    QueryRows rows(db, sql, binds, columns, count);
+    try {
+        rows.start();
+    } catch (const DbError &e) {
+        Msg::error(parent, e.text());
+        return QString();
+    }
+    return run(parent, layout, rows);
 }
 
 void setOpener(Opener opener) { g_opener = std::move(opener); }

@@ -5,6 +5,11 @@
 // "无法创建Xls文件，请确认是否安装EXCEL" (with the file's path when the file is there).
 #include "export/exportlayout.h"
 #include "export/xlsxexport.h"
+#include "listcolumn.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QVariantList>
 
 #include <QString>
 #include <functional>
@@ -22,6 +27,11 @@ QString failureText();
 // them failed part-way).
 QString run(QWidget *parent, const ExportLayout &layout, const QAbstractItemModel *model);
 QString run(QWidget *parent, const ExportLayout &layout, XlsxExport::ExportRows &rows);
+// Writes the rows of a list's statement as they are read (QueryRows): `sql`
+// with its values, read for the fields of the list's `columns`; `count` rows
+// for the progress. A statement the engine refuses is shown as its error.
+QString runStatement(QWidget *parent, const ExportLayout &layout, QSqlDatabase db, const QString &sql,
+                     const QVariantList &binds, const QList<ListColumn> &columns, int count);
 
 // Test hook: replaces opening the file with the desktop's program. The opener
 // returns false when nothing could open the file. Pass nullptr to restore.

@@ -8,7 +8,6 @@
 #include "exportopen.h"
 #include "dialogbuttons.h"
 #include "msg.h"
-#include "queryrows.h"
 #include "resultmodel.h"
 #include "sortheader.h"
 #include "taborder.h"
@@ -754,17 +753,11 @@ void ListScreen::BitBtn3Click()
     // A paged list is written from its own statement, every row in the
     // list's order (a title's too) as the engine gives it, none of them
     // gathered into the grid: a million lines take the memory of one.
-    QVariantList binds;
     // The totals row and the progress need the count and totals first.
     if (!finishTotals()) return;
-    QueryRows rows(DM().db(), exportStatement(&binds), binds, m_model->columns(), m_found);
-    try {
-        rows.start();
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
-        return;
-    }
-    m_lastExport = ExportOpen::run(this, l, rows);
+    QVariantList binds;
+    const QString sql = exportStatement(&binds);
+    m_lastExport = ExportOpen::runStatement(this, l, DM().db(), sql, binds, m_model->columns(), m_found);
 }
 
 // ---- state ----
