@@ -171,12 +171,13 @@ void seatFunctions(QSqlDatabase db, QStringList *)
 // through an index that holds them in that order, so that the first page is
 // read without sorting all of them first (on the file the row's counter is
 // in every index anyway; the server needs it named). The ledger's product
-// index becomes the product-and-counter index, which finds a product's rows
-// as well.
+// index becomes one of product, counter and warehouse: it finds a product's
+// rows as well, and the movements in one warehouse are picked out of it
+// without visiting the rows of the others.
 void pagesInOrder(QSqlDatabase db, QStringList *)
 {
     exec(db, QStringLiteral("DROP INDEX IF EXISTS IX_SList_SID"));
-    exec(db, QStringLiteral("CREATE INDEX IX_SList_SIDID ON SList(SID, ID)"));
+    exec(db, QStringLiteral("CREATE INDEX IX_SList_SIDIDWName ON SList(SID, ID, WName)"));
     exec(db, QStringLiteral("CREATE INDEX IX_UKC_WNameID ON UKC(WName, ID)"));
 }
 

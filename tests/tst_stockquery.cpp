@@ -760,8 +760,8 @@ void TstStockQuery::firstPagesReadThroughIndexes_data()
     QTest::newRow("stock, one warehouse") << "stock" << "一号库" << 0 << "SEARCH K USING INDEX IX_UKC_WNameID (WName=?)";
     QTest::newRow("stock, one warehouse above zero") << "stock" << "二号库" << 3
                                                      << "SEARCH K USING INDEX IX_UKC_WNameID (WName=?)";
-    QTest::newRow("ledger, every warehouse") << "ledger" << "" << 0 << "SEARCH SList USING INDEX IX_SList_SIDID (SID=?)";
-    QTest::newRow("ledger, one warehouse") << "ledger" << "二号库" << 0 << "SEARCH SList USING INDEX IX_SList_SIDID (SID=?)";
+    QTest::newRow("ledger, every warehouse") << "ledger" << "" << 0 << "SEARCH SList USING INDEX IX_SList_SIDIDWName (SID=?)";
+    QTest::newRow("ledger, one warehouse") << "ledger" << "二号库" << 0 << "SEARCH SList USING INDEX IX_SList_SIDIDWName (SID=?)";
 }
 
 // The first page of the stock query and of the ledger is read in the list's
