@@ -1,18 +1,26 @@
 // Times the stock screens on a copy of the benchmark database (bench/benchdb.h),
 // ten years of a shop without planner statistics, whose stock is filled up to
 // every one of the 100 000 products in each of the 5 warehouses (500 000 stock
-// rows) and one product given 10 000 movements spread over the ledger's years:
+// rows) and one product given about 17 000 movements spread over the ledger's
+// years (one ledger row in a hundred):
 //
-//   - the stock query "商品库存": "查询" to the first screen of rows with the
-//     count and the sums of quantity and value, for all rows and for a product
-//     name (limit 200 ms);
-//   - the movement ledger of the product with 10 000 movements (limit 100 ms);
+//   - the stock query "商品库存": "查询" to the first screen of rows (limit
+//     50 ms), for all rows, one warehouse and a product name; then the same
+//     with the count, the sums and the chart that follow it (limit 200 ms);
+//   - the movement ledger of that product: its first page, over all
+//     warehouses and in one (limit 50 ms);
 //   - saving a 99-line transfer, stock tested line by line (limit 50 ms).
 //
-//   bench_stock [folder] [rounds]
+//   bench_stock [folder] [rounds] [--scale N] [--server postgresql://…]
+//
+// With "--scale N" the books grow as N times the years would make them: the
+// stock rows of 5 × N warehouses, the product's movements N in a hundred
+// ledger rows (N = 3: the stock and ledger of thirty years).
 //
 // The folder keeps the shared benchmark database between runs (a temporary one
-// when not given); the copy in folder/stock is made anew at each run.
+// when not given); the copy in folder/stock is made anew at each run. On a
+// server the rows are added to the server's database itself: give the
+// benchmark a database of its own there.
 #include "benchdb.h"
 
 #include "data/connection.h"
@@ -26,6 +34,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,6 +75,16 @@ void time(const QString &what, double limit, const std::function<QString()> &run
     report(what, ms, cpu, limit, note);
 }
 
+// Sets the warehouse filter (empty: none).
+void warehouseFilter(frmKC &s, const QString &name)
+{
+    for (FilterRow *f : s.filters()) {
+        if (f->box()->text() != QStringLiteral("仓库名称")) continue;
+        if (!name.isEmpty()) f->comboBox()->setCurrentText(name);
+        f->box()->setChecked(!name.isEmpty());
+    }
+}
+
 QString shown(frmKC &s)
 {
     return QStringLiteral("%1 rows fetched; %2 %3 %4")
@@ -92,31 +111,42 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    g_rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
+    g_rounds = argc > 2 && argv[2][0] != '-' ? std::max(1, std::atoi(argv[2])) : 15;
+    int scale = 1;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--scale") == 0) scale = std::max(1, std::atoi(argv[i + 1]));
+    const bool server = !BenchDb::serverArgument(argc, argv).isEmpty();
 
-    // The shared file, built when missing, then copied: only the copy is filled up.
     QString err;
-    const QString shared = QStringLiteral("bench-shared");
-    if (!BenchDb::open(folder, shared, &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
-    }
-    {
-        QSqlDatabase db = QSqlDatabase::database(shared, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(shared);
-    const QString work = folder + QStringLiteral("/stock");
-    const QString copy = databaseFile(work + QLatin1Char('/'));
-    QDir(work).removeRecursively();
-    QDir().mkpath(work + QStringLiteral("/Data"));
-    if (!QFile::copy(BenchDb::file(folder), copy)) {
-        std::fprintf(stderr, "cannot copy the benchmark database to %s\n", qPrintable(copy));
-        return 1;
-    }
-    if (!openDatabase(copy, QString::fromLatin1(MainConnection), &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
+    if (server) {
+        if (!BenchDb::openChosen(folder, argc, argv, QString::fromLatin1(MainConnection), &err)) {
+            std::fprintf(stderr, "%s\n", qPrintable(err));
+            return 1;
+        }
+    } else {
+        // The shared file, built when missing, then copied: only the copy is filled up.
+        const QString shared = QStringLiteral("bench-shared");
+        if (!BenchDb::open(folder, shared, &err)) {
+            std::fprintf(stderr, "%s\n", qPrintable(err));
+            return 1;
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::database(shared, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(shared);
+        const QString work = folder + QStringLiteral("/stock");
+        const QString copy = databaseFile(work + QLatin1Char('/'));
+        QDir(work).removeRecursively();
+        QDir().mkpath(work + QStringLiteral("/Data"));
+        if (!QFile::copy(BenchDb::file(folder), copy)) {
+            std::fprintf(stderr, "cannot copy the benchmark database to %s\n", qPrintable(copy));
+            return 1;
+        }
+        if (!openDatabase(copy, QString::fromLatin1(MainConnection), &err)) {
+            std::fprintf(stderr, "%s\n", qPrintable(err));
+            return 1;
+        }
     }
     {
         frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
@@ -132,40 +162,57 @@ int main(int argc, char **argv)
         // ledger row in a hundred, over all ten years.
         QElapsedTimer fill;
         fill.start();
+        for (int w = 6; w <= 5 * scale; ++w) {
+            const QString name = QStringLiteral("%1号库").arg(w);
+            if (dm.value(QStringLiteral("select count(*) from SWare where theName=?"), {name}).toInt() == 0)
+                dm.mySQL(QStringLiteral("insert into SWare(theName) values(?)"), {name});
+        }
         dm.mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
                                 "insert into UKC(WName,SID,theCount) select W.theName, n.i, (n.i*7)%300 from SWare W, n "
                                 "where not exists (select 1 from UKC K where K.WName=W.theName and K.SID=n.i)"),
                  {BenchDb::Products});
         const int ledgerProduct = BenchDb::OthersProduct;
-        dm.mySQL(QStringLiteral("update SList set SID=? where ID % 100 = 37"), {ledgerProduct});
+        dm.mySQL(QStringLiteral("update SList set SID=? where ID % 100 >= 37 and ID % 100 < ?"), {ledgerProduct, 37 + scale});
         std::printf("%d stock rows, %d movements of product %d (filled in %.1f s); %d rounds\n",
                     dm.value(QStringLiteral("select count(*) from UKC")).toInt(),
                     dm.value(QStringLiteral("select count(*) from SList where SID=?"), {ledgerProduct}).toInt(),
                     ledgerProduct, fill.elapsed() / 1000.0, g_rounds);
 
         frmKC kc;
-        time(QStringLiteral("商品库存: all rows"), 200, [&] {
-            nameFilter(kc, QString());
-            kc.BitBtn1Click();
-            return shown(kc);
-        });
-        time(QStringLiteral("商品库存: product name \"饮料12\""), 200, [&] {
-            nameFilter(kc, QStringLiteral("饮料12"));
-            kc.BitBtn1Click();
-            return shown(kc);
-        });
-        time(QStringLiteral("商品库存: product name matching none"), 200, [&] {
-            nameFilter(kc, QStringLiteral("无此商品"));
-            kc.BitBtn1Click();
-            return shown(kc);
-        });
+        const QString firstWarehouse = QString::fromUtf8(BenchDb::Warehouses[0]);
+        struct Case {
+            QString what, name, warehouse;
+        };
+        const QList<Case> cases{{QStringLiteral("all rows"), QString(), QString()},
+                                {QStringLiteral("one warehouse"), QString(), firstWarehouse},
+                                {QStringLiteral("product name \"饮料12\""), QStringLiteral("饮料12"), QString()},
+                                {QStringLiteral("product name matching none"), QStringLiteral("无此商品"), QString()}};
+        for (const bool totals : {false, true}) {
+            for (const Case &c : cases) {
+                nameFilter(kc, c.name);
+                warehouseFilter(kc, c.warehouse);
+                time(QStringLiteral("商品库存: %1, %2").arg(c.what, totals ? QStringLiteral("with totals") : QStringLiteral("first page")),
+                     totals ? 200 : 50, [&] {
+                         kc.BitBtn1Click();
+                         if (totals) kc.finishTotals();
+                         return shown(kc);
+                     });
+            }
+        }
+        warehouseFilter(kc, QString());
 
-        time(QStringLiteral("商品流动记录: product with 10 000 movements"), 100, [&] {
-            frmSList s;
-            s.setProduct(ledgerProduct);
-            s.FormShow();
-            return QStringLiteral("%1 rows").arg(s.model()->rowCount());
-        });
+        const int movements = dm.value(QStringLiteral("select count(*) from SList where SID=?"), {ledgerProduct}).toInt();
+        for (const QString &warehouse : {QString(), firstWarehouse}) {
+            time(QStringLiteral("商品流动记录: %1 movements, first page%2")
+                     .arg(movements)
+                     .arg(warehouse.isEmpty() ? QString() : QStringLiteral(", ") + warehouse),
+                 50, [&] {
+                     frmSList s;
+                     s.setProduct(ledgerProduct, warehouse);
+                     s.FormShow();
+                     return QStringLiteral("%1 rows").arg(s.model()->rowCount());
+                 });
+        }
 
         // Products with enough stock in the first warehouse, 99 for each round.
         const auto stocked = dm.rows(QStringLiteral("select SID from UKC where WName=? and theCount>=5 order by ID limit ?"),

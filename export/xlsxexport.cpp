@@ -113,7 +113,7 @@ public:
         }
     }
 
-    void run(const QAbstractItemModel *model, const Progress &progress)
+    void run(ExportRows &rows, const Progress &progress)
     {
         const int lastCol = m_l.columns.size();   // A holds the running number
         const QByteArray title = m_l.title().toUtf8();
@@ -155,17 +155,22 @@ public:
         for (int i = 0; i < m_l.columns.size(); ++i) string(headerRow, i + 1, m_l.columns[i].header, m_header);
 
         int row = headerRow + 1;
-        const int records = model ? model->rowCount() : 0;
-        for (int r = 0; r < records; ++r, ++row) {
-            if (progress && r % ProgressStep == 0) progress(r, records);
+        const int records = rows.count();
+        int r = 0;
+        for (; rows.next(); ++r, ++row) {
+            if (progress && r % ProgressStep == 0) progress(r, qMax(records, r));
             worksheet_write_number(m_ws, row, 0, r + 1, m_l.serialCentred ? m_centre : m_body);
             for (int i = 0; i < m_l.columns.size(); ++i) {
                 const ExportColumn &c = m_l.columns[i];
-                const QString s = c.column >= 0 ? model->index(r, c.column).data(Qt::DisplayRole).toString() : QString();
-                cell(row, i + 1, s, c);
+                Money m;
+                if (c.number && c.column >= 0 && rows.number(c.column, &m))
+                    worksheet_write_number(m_ws, row, i + 1, m.toDouble(), m_body);
+                else
+                    cell(row, i + 1, c.column >= 0 ? rows.text(c.column) : QString(), c);
             }
         }
-        if (progress) progress(records, records);
+        if (!rows.error().isEmpty()) return;
+        if (progress) progress(r, qMax(records, r));
 
         if (m_l.totals) {
             string(row, 0, QStringLiteral("合计"), m_l.totalCentred ? m_centre : m_body);
@@ -225,8 +230,28 @@ QString footerText(const ExportLayout &layout)
     return s + QStringLiteral(" 共&N页，第&P页");
 }
 
+int ModelRows::count() const { return m_model ? m_model->rowCount() : 0; }
+
+bool ModelRows::next()
+{
+    if (!m_model || m_row + 1 >= m_model->rowCount()) return false;
+    ++m_row;
+    return true;
+}
+
+QString ModelRows::text(int column) const
+{
+    return m_model->index(m_row, column).data(Qt::DisplayRole).toString();
+}
+
 bool write(const QString &path, const ExportLayout &layout, const QAbstractItemModel *model, QString *error,
            const Progress &progress)
+{
+    ModelRows rows(model);
+    return write(path, layout, rows, error, progress);
+}
+
+bool write(const QString &path, const ExportLayout &layout, ExportRows &rows, QString *error, const Progress &progress)
 {
     const QByteArray file = QFile::encodeName(path);
     // Constant memory: each row goes to a temporary file as soon as the next
@@ -246,12 +271,16 @@ bool write(const QString &path, const ExportLayout &layout, const QAbstractItemM
     workbook_set_properties(wb, &props);
 
     Writer writer(wb, layout);
-    if (writer.ok()) writer.run(model, progress);
+    if (writer.ok()) writer.run(rows, progress);
 
     const lxw_error err = workbook_close(wb);
-    if (!writer.ok() || err != LXW_NO_ERROR) {
-        if (error)
-            *error = writer.ok() ? QString::fromUtf8(lxw_strerror(err)) : QStringLiteral("无法创建临时文件");
+    const QString readError = rows.error();
+    if (!writer.ok() || err != LXW_NO_ERROR || !readError.isEmpty()) {
+        if (error) {
+            *error = !readError.isEmpty() ? readError
+                     : writer.ok()        ? QString::fromUtf8(lxw_strerror(err))
+                                          : QStringLiteral("无法创建临时文件");
+        }
         QFile::remove(path);
         return false;
     }

@@ -45,8 +45,11 @@ frmKC::frmKC(QWidget *parent) : ListScreen(parent)
     setObjectName(QStringLiteral("frmKC"));
     setWindowTitle(QStringLiteral("商品库存"));
     // Hundreds of thousands of stock rows on a shop of years: the first
-    // screenful at once, the count and the sums from one summing statement.
+    // screenful at once, read in the order of the stock rows' key; the count,
+    // the sums (one summing statement) and the chart read every row found,
+    // and come right after.
     setPaged(true);
+    setTotalsDeferred(true);
 
     setColumns({
         ListColumn("WName", "仓库名称").w(80),
@@ -151,7 +154,7 @@ bool frmKC::showOutOfLimits()
     return showWith(SqlCondition{QStringLiteral("(K.theCount < S.theKCMin) or (K.theCount > S.theKCMax)"), {}});
 }
 
-void frmKC::afterRef()
+void frmKC::afterTotals()
 {
     // A sum over no rows shows as 0.
     for (const char *f : {"theCount", "theJE"}) {

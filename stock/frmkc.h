@@ -36,7 +36,7 @@ public slots:
     void D1Click(); // "删除 &D"
 
 protected:
-    void afterRef() override;
+    void afterTotals() override;
     void adjustExport(ExportLayout &layout) override;
 
 private:

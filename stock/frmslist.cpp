@@ -21,6 +21,9 @@
 
 namespace {
 
+// Movements read at a time: a few screenfuls.
+constexpr int PageRows = 200;
+
 const char *const FieldLabels[8] = {"商品编码：", "商品分类：", "商品名称：", "规        格：",
                                     "单        位：", "采购单价：", "销售单价：", "备       注："};
 
@@ -62,6 +65,8 @@ frmSList::frmSList(QWidget *parent) : QDialog(parent)
     moves->setObjectName(QStringLiteral("GroupBox2"));
     m_model = new ResultModel(this);
     m_model->setColumns(columns());
+    m_model->setKeyFields({QStringLiteral("ID")});
+    m_model->setMoreRows([this] { fetchPage(); });
     m_grid = new QTableView(moves);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);
@@ -131,21 +136,54 @@ bool frmSList::FormShow()
             m_fields[i]->setText(i == 5 || i == 6 ? (v.isNull() || !v.isValid() ? QString() : Money::fromVariant(v).toString())
                                                   : v.toString());
         }
-        // In the order written: the ledger's own counter.
-        QString sql = QStringLiteral("select theDate, UName, WName, theType, theNum, ICount, OCount, SPrice, WCount "
-                                     "from SList where SID=?");
-        QVariantList binds{m_sid};
-        if (!m_warehouse.isEmpty()) {
-            sql += QStringLiteral(" and WName=?");
-            binds << m_warehouse;
-        }
-        m_model->load(DM().db(), sql + QStringLiteral(" order by ID"), binds);
+        // The first page; the next as the grid scrolls to the end.
+        QVariantList binds;
+        const QString sql = m_lastSql = statement({}, PageRows, &binds);
+        m_model->load(DM().db(), sql, binds);
+        m_model->setHasMore(m_model->rowCount() == PageRows);
         m_widths->fit();
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return false;
     }
     return true;
+}
+
+QString frmSList::statement(const QVariantList &after, int limit, QVariantList *binds) const
+{
+    // In the order written, the ledger's own counter; a page goes on after
+    // the last row read. The product's rows come through its index in that
+    // order, however many years of them there are.
+    QString sql = QStringLiteral("select ID, theDate, UName, WName, theType, theNum, ICount, OCount, SPrice, WCount "
+                                 "from SList where SID=?");
+    *binds = {m_sid};
+    if (!m_warehouse.isEmpty()) {
+        sql += QStringLiteral(" and WName=?");
+        *binds << m_warehouse;
+    }
+    if (!after.isEmpty()) {
+        sql += QStringLiteral(" and ID>?");
+        *binds << after.first();
+    }
+    sql += QStringLiteral(" order by ID");
+    if (limit > 0) {
+        sql += QStringLiteral(" limit ?");
+        *binds << limit;
+    }
+    return sql;
+}
+
+void frmSList::fetchPage()
+{
+    QVariantList binds;
+    const QString sql = m_lastSql = statement(m_model->lastKey(), PageRows, &binds);
+    try {
+        m_model->setHasMore(m_model->append(DM().db(), sql, binds) == PageRows);
+    } catch (const DbError &e) {
+        // Asked by the grid while it scrolls: told once the scrolling is over.
+        m_model->setHasMore(false);
+        QMetaObject::invokeMethod(this, [this, text = e.text()] { Msg::error(this, text); }, Qt::QueuedConnection);
+    }
 }
 
 void frmSList::BitBtn1Click()
@@ -177,5 +215,16 @@ void frmSList::BitBtn1Click()
                {2, 0, QStringLiteral("备注"), 1, false}, {2, 2, text(7), 9, false}};
     l.serialCentred = false;
     l.footerProduct = QStringLiteral("Tavrel进销存软件");
-    m_lastExport = ExportOpen::run(this, l, m_model);
+    // Every movement, read from the ledger as it is written to the sheet,
+    // whether the grid has read it or not.
+    QVariantList binds;
+    const QString sql = statement({}, 0, &binds);
+    int count = 0;
+    try {
+        count = DM().value(QStringLiteral("select count(*) from (%1) C").arg(sql), binds).toInt();
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    m_lastExport = ExportOpen::runStatement(this, l, DM().db(), sql, binds, m_model->columns(), count);
 }

@@ -67,6 +67,21 @@ protected:
     void afterRef() override { ++refs; }
 };
 
+// The peak of this process's resident memory since the last resetPeak(), in MB.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+double peakMB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
 // Types any text as keystrokes (QTest::keyClicks takes ASCII only).
 void typeInto(QWidget *w, const QString &text)
 {
@@ -102,6 +117,9 @@ private slots:
     void pagesNeitherRepeatNorSkip();
     void nothingStaysOpenBetweenPages();
     void pagedOrderOfQualifiedFields();
+    void exportOfPartlyReadList_data();
+    void exportOfPartlyReadList();
+    void exportHoldsNoRows();
     void enterInAFilterQueries_data();
     void enterInAFilterQueries();
     void keysReachTheList();
@@ -729,6 +747,115 @@ void TestListScreen::pagedOrderOfQualifiedFields()
     // "乙类" (U+4E59) before "甲类" (U+7532), each newest first.
     for (int r = 0; r < 225; ++r) QCOMPARE(s.valueAt(r, "ID").toInt(), 449 - 2 * r);
     for (int r = 225; r < 450; ++r) QCOMPARE(s.valueAt(r, "ID").toInt(), 450 - 2 * (r - 225));
+}
+
+void TestListScreen::exportOfPartlyReadList_data()
+{
+    QTest::addColumn<QString>("title");   // empty: the list's own order
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("own order") << "" << false << false;
+    QTest::newRow("amount descending") << "theMoney" << true << false;
+    QTest::newRow("name ascending, filtered") << "theName" << false << true;
+}
+
+// "Excel" on a paged list of which the grid has read one page: the workbook
+// holds every row found, each cell as the grid shows it once read to the
+// end, in the grid's order, with the totals the labels show; the grid itself
+// is left as it was (nothing more read into it).
+void TestListScreen::exportOfPartlyReadList()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, descending);
+    QFETCH(bool, filtered);
+    // 700 rows: codes with leading zeros, amounts with decimals and gaps,
+    // names repeating, two categories.
+    m_db->dm().mySQL(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<700) "
+        "insert into TItem(theCode,theName,theDate,theType,theQty,theMoney,theDel) "
+        "select printf('%05d', i), case when i % 13 = 0 then null else '件' || (i % 17) end, "
+        "printf('2012-%02d-%02d', 1 + i % 12, 1 + i % 28), case when i % 3 = 0 then '乙类' else '甲类' end, "
+        "i % 5 * 0.5, case when i % 11 = 0 then null else (i * 37 % 451) * 1.25 end, '否' from n"));
+    QString opened;
+    ExportOpen::setOpener([&opened](const QString &p) { opened = p; return true; });
+    ItemList s;
+    s.setPaged(true);
+    s.show();
+    if (filtered) {
+        s.type->comboBox()->setCurrentIndex(0);
+        s.type->tick();
+    }
+    if (!title.isEmpty()) {
+        const int col = s.resultModel()->columnOf(title);
+        s.sortProxy()->clickTitle(col);
+        if (descending) s.sortProxy()->clickTitle(col);
+    }
+    s.BitBtn1Click();
+    const int read = s.rowCount();
+    const int found = s.foundCount();
+    QVERIFY(read < found);
+
+    s.BitBtn3Click();
+    QVERIFY(m_shown.isEmpty());
+    QVERIFY(!opened.isEmpty());
+    QCOMPARE(s.rowCount(), read);
+
+    XlsxRead x;
+    QVERIFY2(x.load(opened), qPrintable(x.error()));
+    QVERIFY(s.fetchAll());
+    QCOMPARE(s.rowCount(), found);
+    const ResultModel *m = s.resultModel();
+    QList<int> exported;
+    for (int c = 0; c < m->columns().size(); ++c)
+        if (m->columns()[c].exported) exported << c;
+    auto cellRef = [](int col, int row) { return QString(QChar('A' + col)) + QString::number(row); };
+    for (int r = 0; r < found; ++r) {
+        const int row = 3 + r;
+        QCOMPARE(x.value(cellRef(0, row)).toInt(), r + 1);
+        for (int i = 0; i < exported.size(); ++i) {
+            const QModelIndex at = s.sortProxy()->index(r, exported[i]);
+            const QString shown = at.data(Qt::DisplayRole).toString();
+            QVERIFY2(x.value(cellRef(i + 1, row)).toString() == shown,
+                     qPrintable(QStringLiteral("%1: \"%2\" in the sheet, \"%3\" in the list")
+                                    .arg(cellRef(i + 1, row), x.value(cellRef(i + 1, row)).toString(), shown)));
+        }
+    }
+    // The totals row under the last record, as the labels show the sums.
+    const int totals = 3 + found;
+    QCOMPARE(x.maxRow(), totals);
+    QCOMPARE(x.text(cellRef(0, totals)), QStringLiteral("合计"));
+    for (int i = 0; i < exported.size(); ++i) {
+        const ListColumn &c = m->columns()[exported[i]];
+        QCOMPARE(x.value(cellRef(i + 1, totals)).toString(), c.total ? s.totalText(c.field) : QString());
+    }
+}
+
+// A long paged list's export takes no more memory than a few pages: the rows
+// go from the statement to the workbook one at a time.
+void TestListScreen::exportHoldsNoRows()
+{
+    const int rows = 100000;
+    m_db->dm().mySQL(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+        "insert into TItem(theCode,theName,theDate,theType,theQty,theMoney,theDel) "
+        "select printf('%08d', i), '一件名字相当长的商品，规格型号各不相同' || i, '2012-11-16', '甲类', i % 7, i * 1.25, '否' from n"),
+        {rows});
+    QString opened;
+    ExportOpen::setOpener([&opened](const QString &p) { opened = p; return true; });
+    ItemList s;
+    s.setPaged(true);
+    s.BitBtn1Click();
+    QCOMPARE(s.foundCount(), rows);
+    resetPeak();
+    const double before = peakMB();
+    QVERIFY(before > 0);
+    s.BitBtn3Click();
+    const double grown = peakMB() - before;
+    QVERIFY(m_shown.isEmpty());
+    QVERIFY(QFileInfo(opened).size() > 0);
+    // The rows held in a model would take well over a hundred MB.
+    qInfo("the export took %.1f MB more", grown);
+    QVERIFY2(grown < 25, qPrintable(QStringLiteral("the export took %1 MB more").arg(grown)));
 }
 
 void TestListScreen::enterInAFilterQueries_data()

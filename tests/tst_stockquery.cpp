@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,8 +55,11 @@ QStringList column(ListScreen *s, const QString &field)
     return out;
 }
 
+// The labels under the list once the count and sums, which come after the
+// first page, are shown.
 QString totals(frmKC *s)
 {
+    QTest::qWaitFor([s] { return !s->totalsPending(); });
     return s->countLabel()->text() + "|" + s->totalLabel("theCount")->text() + "|" + s->totalLabel("theJE")->text();
 }
 
@@ -89,9 +94,14 @@ private slots:
     void startUpAlertShowsRowsOutsideTheirLimits();
     void popupItemsWaitForRows();
     void ledgerOfOneProduct();
+    void ledgerReadsAsItScrolls_data();
+    void ledgerReadsAsItScrolls();
     void picturesOfTheRows();
     void keyboard();
     void chartOfEachWarehouse();
+    void firstPageBeforeTotals();
+    void firstPagesReadThroughIndexes_data();
+    void firstPagesReadThroughIndexes();
 
 private:
     struct Fixture;
@@ -244,7 +254,7 @@ void TstStockQuery::exactStockValue()
     s->queryButton()->click();
     QCOMPARE(s->resultModel()->rowCount(), 2);
     QCOMPARE(s->resultModel()->text(0, s->resultModel()->columnOf("theJE")), value);
-    QCOMPARE(s->totalLabel("theJE")->text(), "金额：" + total);
+    QTRY_COMPARE(s->totalLabel("theJE")->text(), "金额：" + total);
 
     QString written;
     ExportOpen::setOpener([&](const QString &path) { written = path; return true; });
@@ -270,7 +280,7 @@ void TstStockQuery::hiddenCostStaysInTotalAndSpreadsheet()
     QVERIFY(s->grid()->isColumnHidden(cb));
     QVERIFY(s->grid()->isColumnHidden(je));
     QVERIFY(s->totalLabel("theJE")->isVisible());
-    QCOMPARE(s->totalLabel("theJE")->text(), QString("金额：0.4"));
+    QTRY_COMPARE(s->totalLabel("theJE")->text(), QString("金额：0.4"));
 
     s->excelButton()->click();
     QVERIFY(!written.isEmpty());
@@ -366,7 +376,7 @@ void TstStockQuery::quantityCorrectionThroughTheMenu()
     QCOMPARE(f.dm().rows("select ICount, OCount, WCount from SList"), (QVector<QVariantList>{{6, 0, 10}}));
     // The list was read again.
     QCOMPARE(s->valueAt(3, "theCount").toDouble(), 10.0);
-    QCOMPARE(s->totalLabel("theCount")->text(), QString("数量：13"));
+    QTRY_COMPARE(s->totalLabel("theCount")->text(), QString("数量：13"));
 }
 
 void TstStockQuery::costPriceChangesEveryWarehouse()
@@ -387,7 +397,7 @@ void TstStockQuery::costPriceChangesEveryWarehouse()
     QCOMPARE(seen, QString("frmKC_Price"));
     QCOMPARE(caption, QString("一号库 可乐 成本单价"));
     QCOMPARE(column(s, "theJE"), (QStringList{"15", "-20", "0", "9"}));
-    QCOMPARE(s->totalLabel("theJE")->text(), QString("金额：4"));
+    QTRY_COMPARE(s->totalLabel("theJE")->text(), QString("金额：4"));
     // No ledger row: the stock did not move.
     QCOMPARE(f.dm().value("select count(*) from SList").toInt(), 0);
 
@@ -555,6 +565,68 @@ void TstStockQuery::ledgerOfOneProduct()
     QCOMPARE(none.findChild<QLineEdit *>("Edit3")->text(), QString("牛奶"));
 }
 
+void TstStockQuery::ledgerReadsAsItScrolls_data()
+{
+    QTest::addColumn<QString>("warehouse");   // empty: every warehouse
+    QTest::addColumn<int>("rows");
+    QTest::newRow("every warehouse") << "" << 700;
+    QTest::newRow("one warehouse") << "二号库" << 350;
+}
+
+// A product of years: the ledger shows its first movements at once and reads
+// on as the grid scrolls, every movement once and in the order written;
+// "Excel" writes all of them, as the grid shows them once read to the end,
+// without reading them into the grid.
+void TstStockQuery::ledgerReadsAsItScrolls()
+{
+    QFETCH(QString, warehouse);
+    QFETCH(int, rows);
+    Fixture f;
+    // 700 movements of cola, the two warehouses in turn, another product's between them.
+    for (int from = 1; from <= 1400; from += 100) {
+        QStringList values;
+        QVariantList binds;
+        for (int i = from; i < from + 100; ++i) {
+            values << "(?,'采购入库',?,?,?,?,0,2.55,?,'张三')";
+            binds << QString("2012-%1-%2").arg(1 + i % 12, 2, 10, QChar('0')).arg(1 + i % 28, 2, 10, QChar('0'))
+                  << QString("CG%1").arg(i, 6, 10, QChar('0')) << (i % 4 < 2 ? "一号库" : "二号库")
+                  << (i % 2 == 0 ? f.cola : f.tea) << i % 7 * 0.5 << i * 0.25;
+        }
+        f.dm().mySQL("insert into SList(theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName) values "
+                         + values.join(','),
+                     binds);
+    }
+    QString written;
+    ExportOpen::setOpener([&](const QString &path) { written = path; return true; });
+    frmSList d;
+    d.setProduct(f.cola, warehouse);
+    d.show();
+    const int first = d.model()->rowCount();
+    QVERIFY(first > 0 && first < rows);
+
+    d.BitBtn1Click();
+    QVERIFY(g_shown.isEmpty());
+    QCOMPARE(d.model()->rowCount(), first);
+    XlsxRead x;
+    QVERIFY2(x.load(written), qPrintable(x.error()));
+
+    while (d.model()->canFetchMore(QModelIndex())) d.model()->fetchMore(QModelIndex());
+    QCOMPARE(d.model()->rowCount(), rows);
+    const auto expected = f.dm().rows(QStringLiteral("select theNum from SList where SID=? and (WName=? or ?='') order by ID"),
+                                      {f.cola, warehouse, warehouse});
+    QCOMPARE(expected.size(), rows);
+    for (int r = 0; r < rows; ++r) {
+        QCOMPARE(d.model()->text(r, 4), expected[r][0].toString());
+        const int row = 6 + r;
+        QCOMPARE(x.value(QStringLiteral("A%1").arg(row)).toInt(), r + 1);
+        for (int c = 0; c < 9; ++c) {
+            const QString ref = QString(QChar('B' + c)) + QString::number(row);
+            QCOMPARE(x.value(ref).toString(), d.model()->text(r, c));
+        }
+    }
+    QCOMPARE(x.maxRow(), 5 + rows);
+}
+
 void TstStockQuery::picturesOfTheRows()
 {
     Fixture f;
@@ -609,6 +681,7 @@ void TstStockQuery::chartOfEachWarehouse()
     s->radio(0)->click();
     // A warehouse's value summed over every row found, the total's way.
     auto drawn = [s] {
+        QTest::qWaitFor([s] { return !s->totalsPending(); });
         const DrawnBars d = drawnBars(s->chartPanel());
         QStringList out;
         for (int i = d.labels.size() - 1; i >= 0; --i) out << d.labels[i] + "=" + QString::number(d.values[0][i]);
@@ -653,6 +726,96 @@ void TstStockQuery::chartOfEachWarehouse()
     QVERIFY(!img.isNull());
     QVERIFY(img.width() > 100 && img.height() > 100);
     QCOMPARE(g_shown.last().kind, Msg::Kind::FileSave);
+}
+
+// The rows are shown before the count, the sums and the chart, which read
+// every row found: the labels say so until they come, by themselves once the
+// screen is drawn; a query made meanwhile drops the older one's; an export
+// at once still ends with the totals.
+void TstStockQuery::firstPageBeforeTotals()
+{
+    Fixture f;
+    QString written;
+    ExportOpen::setOpener([&written](const QString &p) { written = p; return true; });
+    frmKC *s = f.open();
+    s->radio(1)->click();
+    QCOMPARE(s->rowCount(), 1);
+    QVERIFY(s->lastTotalsStatement().isEmpty());
+    QCOMPARE(s->countLabel()->text(), QString("记录：正在统计…"));
+    QCOMPARE(s->totalLabel("theJE")->text(), QString("金额：正在统计…"));
+    // "全部" before the totals of "负库存" came: those of "全部" are shown.
+    s->radio(0)->click();
+    QCOMPARE(s->rowCount(), 4);
+    QTRY_COMPARE(s->countLabel()->text(), QString("记录：4"));
+    QCOMPARE(totals(s), QString("记录：4|数量：6|金额：0.4"));
+    QCOMPARE(s->chartPanel()->series().value(0).values.size(), 2);
+
+    s->radio(3)->click();
+    QVERIFY(s->totalsPending());
+    s->excelButton()->click();
+    QVERIFY(!written.isEmpty());
+    XlsxRead x;
+    QVERIFY2(x.load(written), qPrintable(x.error()));
+    QCOMPARE(x.text("A5"), QString("合计"));
+    QCOMPARE(x.value("H5").toDouble(), 8.0);
+    QCOMPARE(x.value("J5").toDouble(), 20.4);
+    QCOMPARE(s->countLabel()->text(), QString("记录：2"));
+    QVERIFY(g_shown.isEmpty());
+}
+
+void TstStockQuery::firstPagesReadThroughIndexes_data()
+{
+    QTest::addColumn<QString>("screen");     // "stock" or "ledger"
+    QTest::addColumn<QString>("warehouse");  // the warehouse filter or the ledger's warehouse
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("reads");      // the step that reads the first rows
+    QTest::newRow("stock, all rows") << "stock" << "" << 0 << "SCAN K";
+    QTest::newRow("stock, below zero") << "stock" << "" << 1 << "SCAN K";
+    QTest::newRow("stock, one warehouse") << "stock" << "一号库" << 0 << "SEARCH K USING INDEX IX_UKC_WNameID (WName=?)";
+    QTest::newRow("stock, one warehouse above zero") << "stock" << "二号库" << 3
+                                                     << "SEARCH K USING INDEX IX_UKC_WNameID (WName=?)";
+    QTest::newRow("ledger, every warehouse") << "ledger" << "" << 0 << "SEARCH SList USING INDEX IX_SList_SIDIDWName (SID=?)";
+    QTest::newRow("ledger, one warehouse") << "ledger" << "二号库" << 0 << "SEARCH SList USING INDEX IX_SList_SIDIDWName (SID=?)";
+}
+
+// The first page of the stock query and of the ledger is read in the list's
+// order through an index (the table's own key is one), a page and no more,
+// however many rows there are: never every row found sorted first. On a
+// file without planner statistics, as a shop's file is.
+void TstStockQuery::firstPagesReadThroughIndexes()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, warehouse);
+    QFETCH(int, radio);
+    QFETCH(QString, reads);
+    if (testsOnServer()) QSKIP("the file's planner");
+    Fixture f;
+    QString sql;
+    std::unique_ptr<frmSList> ledger;
+    if (screen == "stock") {
+        frmKC *s = f.open();
+        if (!warehouse.isEmpty()) {
+            f.filter("仓库名称")->comboBox()->setCurrentText(warehouse);
+            f.filter("仓库名称")->box()->setChecked(true);
+        }
+        s->radio(radio)->click();
+        QVERIFY(s->rowCount() > 0);
+        sql = s->lastStatement();
+    } else {
+        ledger = std::make_unique<frmSList>();
+        ledger->setProduct(f.cola, warehouse);
+        QVERIFY(ledger->FormShow());
+        sql = ledger->lastStatement();
+    }
+    QSqlQuery q(f.dm().db());
+    QVERIFY2(q.prepare("explain query plan " + sql), qPrintable(q.lastError().text()));
+    for (int i = 0; i < sql.count('?'); ++i) q.bindValue(i, QVariant());
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QStringList steps;
+    while (q.next()) steps << q.value(3).toString();
+    const QString plan = steps.join('\n');
+    QVERIFY2(steps.value(0) == reads, qPrintable(plan + '\n' + sql));
+    QVERIFY2(!plan.contains("TEMP B-TREE"), qPrintable(plan + '\n' + sql));
 }
 
 QTEST_MAIN(TstStockQuery)

@@ -1,11 +1,14 @@
 #include "exportopen.h"
 #include "export/xlsxexport.h"
+#include "data/dberror.h"
 #include "msg.h"
+#include "queryrows.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
@@ -87,29 +90,54 @@ QString failureText()
 
 QString run(QWidget *parent, const ExportLayout &layout, const QAbstractItemModel *model)
 {
+    XlsxExport::ModelRows rows(model);
+    return run(parent, layout, rows);
+}
+
+QString run(QWidget *parent, const ExportLayout &layout, XlsxExport::ExportRows &rows)
+{
     const QString dir = XlsxExport::folder();
     QDir().mkpath(dir);
     const QString path = XlsxExport::fileName(dir, layout.titleWord, QDateTime::currentDateTime());
     // A bar for the exports that take a while (a hundred thousand rows take
     // seconds); it shows itself only when the export runs past half a second.
-    QProgressDialog bar(QStringLiteral("正在导出 %1，请稍候……").arg(layout.titleWord), QString(), 0,
-                        model ? model->rowCount() : 0, parent);
+    QProgressDialog bar(QStringLiteral("正在导出 %1，请稍候……").arg(layout.titleWord), QString(), 0, rows.count(),
+                        parent);
     bar.setObjectName(QStringLiteral("ExportProgress"));
     bar.setWindowTitle(Msg::appTitle());
     bar.setWindowModality(Qt::WindowModal);
     bar.setCancelButton(nullptr);
     bar.setMinimumDuration(500);
-    const bool written = XlsxExport::write(path, layout, model, nullptr, [&bar](int done, int total) {
+    const bool written = XlsxExport::write(path, layout, rows, nullptr, [&bar](int done, int total) {
         bar.setMaximum(total);
         bar.setValue(done);
     });
     bar.reset();
+    if (!rows.error().isEmpty()) {
+        // A workbook cut short by the engine is not left looking whole.
+        QFile::remove(path);
+        Msg::error(parent, rows.error());
+        return QString();
+    }
     if (!written) {
         Msg::error(parent, failureText());
         return QString();
     }
     tellWritten(parent, path);
     return path;
+}
+
+QString runStatement(QWidget *parent, const ExportLayout &layout, QSqlDatabase db, const QString &sql,
+                     const QVariantList &binds, const QList<ListColumn> &columns, int count)
+{
+    QueryRows rows(db, sql, binds, columns, count);
+    try {
+        rows.start();
+    } catch (const DbError &e) {
+        Msg::error(parent, e.text());
+        return QString();
+    }
+    return run(parent, layout, rows);
 }
 
 void setOpener(Opener opener) { g_opener = std::move(opener); }

@@ -6,6 +6,12 @@
 // When no program on this machine opens workbooks, the clerk is told so once
 // (per run of the program) beside the path.
 #include "export/exportlayout.h"
+#include "export/xlsxexport.h"
+#include "listcolumn.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QVariantList>
 
 #include <QString>
 #include <functional>
@@ -19,8 +25,15 @@ namespace ExportOpen {
 QString failureText();
 
 // Writes the workbook and opens it. Returns the file's path, or an empty text
-// after showing the failure message.
+// after showing the failure message (or the rows' own error when reading
+// them failed part-way).
 QString run(QWidget *parent, const ExportLayout &layout, const QAbstractItemModel *model);
+QString run(QWidget *parent, const ExportLayout &layout, XlsxExport::ExportRows &rows);
+// Writes the rows of a list's statement as they are read (QueryRows): `sql`
+// with its values, read for the fields of the list's `columns`; `count` rows
+// for the progress. A statement the engine refuses is shown as its error.
+QString runStatement(QWidget *parent, const ExportLayout &layout, QSqlDatabase db, const QString &sql,
+                     const QVariantList &binds, const QList<ListColumn> &columns, int count);
 
 // After a workbook was written: opens it when a program can, says where it is
 // and opens its folder when the clerk wants.

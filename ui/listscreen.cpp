@@ -573,8 +573,21 @@ bool ListScreen::reload(bool keepRows, bool lookAgain)
             // The count comes first: few rows are found through the filter's
             // index and sorted; many are met soon enough walking the list in
             // its own order. A title's order sorts every row found anyway.
-            readTotals();
-            m_pageWhere = m_found > SeekRows && m_sortField.isEmpty() ? m_where.walking() : m_where.seeking();
+            // A list whose totals wait only asks whether there are more than
+            // that many, and only when the two ways differ.
+            ++m_totalsRound;
+            bool many = false;
+            if (m_deferTotals) {
+                m_totalsPending = true;
+                m_sums.clear();
+                m_found = 0;
+                many = m_sortField.isEmpty() && m_where.walking().sql != m_where.seeking().sql && foundMoreThan(SeekRows);
+            } else {
+                m_totalsPending = false;
+                readTotals();
+                many = m_found > SeekRows && m_sortField.isEmpty();
+            }
+            m_pageWhere = many ? m_where.walking() : m_where.seeking();
             QStringList keyFields;
             for (const OrderKey &k : orderKeys()) keyFields << k.name;
             m_model->setKeyFields(keyFields);
@@ -594,15 +607,25 @@ bool ListScreen::reload(bool keepRows, bool lookAgain)
     } catch (const DbError &e) {
         // A paged list shows nothing rather than rows that its labels do not count.
         if (m_paged) m_model->clear();
+        m_totalsPending = false;
         Msg::error(this, e.text());
         return false;
     }
     applyColumns();
 
     const int n = m_model->rowCount();
-    if (!m_countText.isEmpty()) m_count->setText(m_countText + QString::number(foundCount()));
-    for (const ListColumn &c : m_model->columns())
-        if (c.total) m_totalLabels.value(c.field)->setText(c.sumLabel() + totalText(c.field));
+    if (m_totalsPending) {
+        // The rows are shown now; the count and totals when the screen has
+        // been drawn (or at once, when something asks for them first).
+        const QString counting = QStringLiteral("正在统计…");
+        if (!m_countText.isEmpty()) m_count->setText(m_countText + counting);
+        for (const ListColumn &c : m_model->columns())
+            if (c.total) m_totalLabels.value(c.field)->setText(c.sumLabel() + counting);
+        QMetaObject::invokeMethod(
+            this, [this, round = m_totalsRound] { if (round == m_totalsRound) finishTotals(); }, Qt::QueuedConnection);
+    } else {
+        showTotals();
+    }
 
     if (n > 0) {
         int firstVisible = 0;
@@ -614,6 +637,46 @@ bool ListScreen::reload(bool keepRows, bool lookAgain)
     afterRef();
     emit refreshed();
     return true;
+}
+
+void ListScreen::showTotals()
+{
+    if (!m_countText.isEmpty()) m_count->setText(m_countText + QString::number(foundCount()));
+    for (const ListColumn &c : m_model->columns())
+        if (c.total) m_totalLabels.value(c.field)->setText(c.sumLabel() + totalText(c.field));
+    afterTotals();
+}
+
+bool ListScreen::finishTotals()
+{
+    if (!m_totalsPending) return true;
+    m_totalsPending = false;
+    try {
+        readTotals();
+    } catch (const DbError &e) {
+        m_sums.clear();
+        m_found = m_model->rowCount();
+        if (!m_countText.isEmpty()) m_count->setText(m_countText);
+        for (const ListColumn &c : m_model->columns())
+            if (c.total) m_totalLabels.value(c.field)->setText(c.sumLabel());
+        Msg::error(this, e.text());
+        return false;
+    }
+    showTotals();
+    emit totalsShown();
+    return true;
+}
+
+bool ListScreen::foundMoreThan(int n) const
+{
+    const SqlCondition where = m_where.seeking();
+    QString inner = m_totalsSource ? m_totalsSource(where) : m_select;
+    if (!where.isEmpty()) inner += QStringLiteral(" where ") + where.sql;
+    const QString sql = QStringLiteral("select count(*) from (select 1 as one from (%1) T limit ?) C").arg(inner);
+    QVariantList binds = where.binds;
+    binds << n + 1;
+    const auto r = DM().rows(sql, binds);
+    return !r.isEmpty() && r[0][0].toInt() > n;
 }
 
 void ListScreen::readTotals()
@@ -654,7 +717,10 @@ void ListScreen::readTotals()
 
 int ListScreen::foundCount() const
 {
-    return m_paged ? m_found : m_model->rowCount();
+    if (!m_paged) return m_model->rowCount();
+    // Asked for before the waiting totals came: counted now.
+    if (m_totalsPending) const_cast<ListScreen *>(this)->finishTotals();
+    return m_found;
 }
 
 bool ListScreen::fetchPage(bool all, bool fromView)
@@ -686,7 +752,6 @@ bool ListScreen::fetchAll() { return fetchPage(true, false); }
 void ListScreen::BitBtn3Click()
 {
     if (!m_queried) return;
-    if (!fetchAll()) return;
     ExportLayout l = m_export;
     l.shopName = G.ShopName;
     l.columns.clear();
@@ -709,7 +774,18 @@ void ListScreen::BitBtn3Click()
         ++sheetCol;
     }
     adjustExport(l);
-    m_lastExport = ExportOpen::run(this, l, m_proxy);
+    if (!m_paged) {
+        m_lastExport = ExportOpen::run(this, l, m_proxy);
+        return;
+    }
+    // A paged list is written from its own statement, every row in the
+    // list's order (a title's too) as the engine gives it, none of them
+    // gathered into the grid: a million lines take the memory of one.
+    // The totals row and the progress need the count and totals first.
+    if (!finishTotals()) return;
+    QVariantList binds;
+    const QString sql = exportStatement(&binds);
+    m_lastExport = ExportOpen::runStatement(this, l, DM().db(), sql, binds, m_model->columns(), m_found);
 }
 
 // ---- state ----
@@ -743,6 +819,7 @@ QString ListScreen::totalText(const QString &field) const
 {
     QString text;
     if (m_paged) {
+        if (m_totalsPending) const_cast<ListScreen *>(this)->finishTotals();
         text = m_sums.value(field);
     } else {
         const int col = m_model->columnOf(field);

@@ -64,8 +64,9 @@ public:
     // over "H.ID as JHID", "order by theNum desc, FID"). A page is the rows after the last row
     // read in that order (keyset paging), so that pages neither repeat nor skip
     // rows whatever is written between them. Every column's field must also
-    // be a name of the select list (written "H.theNum as theNum"). "Excel" and
-    // fetchAll read the rest first.
+    // be a name of the select list (written "H.theNum as theNum"). fetchAll
+    // reads the rest into the grid; "Excel" reads every row from the
+    // statement again and writes each as it comes, holding none of them.
     void setPaged(bool paged);
     bool isPaged() const { return m_paged; }
     // A paged list's count and totals need only the tables its condition
@@ -74,6 +75,18 @@ public:
     // list needs only for showing names. The default is the list's own statement.
     using TotalsSource = std::function<QString(const SqlCondition &where)>;
     void setTotalsSource(TotalsSource source) { m_totalsSource = std::move(source); }
+    // A paged list whose count and totals read every row found may show its
+    // first page before them: the labels say "正在统计…" until they are
+    // counted, right after the screen is drawn, and a new query before that
+    // drops them. Whatever needs them (foundCount, totalText, "Excel") has
+    // them counted at once. The choice between finding the rows through the
+    // filters' indexes and walking the list asks only whether more than a
+    // few thousand rows are found.
+    void setTotalsDeferred(bool deferred) { m_deferTotals = deferred; }
+    bool totalsPending() const { return m_totalsPending; }
+    // Counts waiting totals now and shows them. Returns false after showing
+    // a database error.
+    bool finishTotals();
 
     // Filters, laid out in the filter group in the order added.
     FilterRow *addTextFilter(const QString &caption, const QStringList &fields);
@@ -134,7 +147,8 @@ public:
     // Runs the statement again with the kept condition. Does nothing before the
     // first query. Returns false after showing a database error.
     bool Ref();
-    // "Excel": exports the rows in the grid's order.
+    // "Excel": exports the rows in the grid's order (on a paged list, all the
+    // rows found, whether read into the grid or not).
     void BitBtn3Click();
 
     // ---- state ----
@@ -142,6 +156,9 @@ public:
     SqlCondition keptCondition() const { return m_where.seeking(); }
     // The statement last run for the rows (on a paged list, the last page read).
     QString lastStatement() const { return m_lastSql; }
+    // A paged list's statement of every row found, in the grid's order, with
+    // its values in *binds: what "Excel" reads.
+    QString exportStatement(QVariantList *binds) const { return pageStatement({}, 0, binds); }
     // A paged list's statement of its count and totals, as last run.
     QString lastTotalsStatement() const { return m_lastTotalsSql; }
     QString lastExportFile() const { return m_lastExport; }
@@ -184,6 +201,8 @@ public:
 
 signals:
     void refreshed();
+    // The count and totals of the list are shown (after a deferred count).
+    void totalsShown();
 
 protected:
     // Keeps `where` as the condition and runs it: the work of "查询".
@@ -192,6 +211,9 @@ protected:
     QHBoxLayout *bottomLayout() const;
     // Called at the end of every successful Ref (reload the detail grids, …).
     virtual void afterRef() {}
+    // Called when the count and totals are shown: at once after a query, or
+    // when waiting totals came (draw what sums over every row found).
+    virtual void afterTotals() {}
     // "恢复默认列宽": forgets the widths the user dragged and fits the columns again.
     virtual void restoreColumnWidths();
     // Last changes to a layout before it is written (zero widths, extra totals).
@@ -217,6 +239,9 @@ private:
     void closeScreen();
     bool sortInStatement(int column, Qt::SortOrder order);
     void readTotals();
+    void showTotals();
+    // Whether the kept condition finds more than n rows (reading at most n + 1).
+    bool foundMoreThan(int n) const;
     // Runs the statement again; a paged list reads its first page, or as many
     // rows as it held before when `keepRows`. With `lookAgain` the kept
     // condition first reads again what it read from the books (SqlCondition::again).
@@ -281,6 +306,9 @@ private:
     QHash<QString, QString> m_sums;   // the total texts by field
     int m_found = 0;                  // the number of rows found
     TotalsSource m_totalsSource;
+    bool m_deferTotals = false;
+    bool m_totalsPending = false;
+    int m_totalsRound = 0;            // a new query drops the totals still waiting for an older one
     ExportLayout m_export;
     QString m_lastExport;
 };

@@ -78,9 +78,7 @@ QVector<QVector<QVariant>> ResultModel::read(QSqlDatabase db, const QString &sql
         for (int k : keyFrom) key.append(q.value(k));
         QVector<QVariant> r(m_columns.size());
         for (int c = 0; c < m_columns.size(); ++c) {
-            r[c] = q.value(from[c]);
-            // An exact sum arrives in ten-thousandths and is kept as its exact text.
-            if (m_columns[c].scaled && !r[c].isNull()) r[c] = Money::fromUnits(r[c].toLongLong()).toString();
+            r[c] = stored(m_columns[c], q.value(from[c]));
         }
         rows.append(r);
     }
@@ -145,17 +143,29 @@ QVariant ResultModel::raw(int row, const QString &field) const
     return raw(row, columnOf(field));
 }
 
-QString ResultModel::text(int row, int column) const
+QVariant ResultModel::stored(const ListColumn &column, const QVariant &read)
 {
-    const QVariant v = raw(row, column);
+    // An exact sum arrives in ten-thousandths and is kept as its exact text.
+    if (column.scaled && !read.isNull()) return Money::fromUnits(read.toLongLong()).toString();
+    return read;
+}
+
+QString ResultModel::shownText(const ListColumn &column, const QVariant &v)
+{
     if (!v.isValid() || v.isNull()) return QString();
-    if (m_columns[column].isNumber()) {
+    if (column.isNumber()) {
         Money m;
         if (numberOf(v, &m)) return m.toString();
         return v.toString();
     }
     if (v.typeId() == QMetaType::Double) return generalNumber(v.toDouble());
     return v.toString();
+}
+
+QString ResultModel::text(int row, int column) const
+{
+    if (column < 0 || column >= m_columns.size()) return QString();
+    return shownText(m_columns[column], raw(row, column));
 }
 
 Money ResultModel::sum(int column, bool *any) const

@@ -54,6 +54,13 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // How a column keeps a value read from the statement (an exact sum in
+    // ten-thousandths becomes its exact text), and the text it shows for it:
+    // the same for the rows held here and for rows written straight from a
+    // statement (an export).
+    static QVariant stored(const ListColumn &column, const QVariant &read);
+    static QString shownText(const ListColumn &column, const QVariant &value);
+
     // The stored value (NULL stays an invalid or null QVariant).
     QVariant raw(int row, int column) const;
     QVariant raw(int row, const QString &field) const;
