@@ -4,7 +4,7 @@
 // planner statistics, with one supplier holding half the receipts and a product
 // on 2 000 lines of every line table.
 //
-//   bench_lookup [folder] [rounds]
+//   bench_lookup [folder] [rounds] [--years 30] [--server postgresql://…]
 //
 // The folder keeps the database between runs (a temporary one when not given).
 #include "benchdb.h"
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     }
     frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
     dm.FindDept();
-    G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+    G.WorkDate = BenchDb::workDate();
     G.LoginName = QStringLiteral("系统管理员");
     if (BenchDb::hasStatistics(dm.db()))
         std::printf("note: this file carries planner statistics; the timings are meant for a file without them\n");

@@ -90,6 +90,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchDb::useArguments(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     g_rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
@@ -121,7 +122,7 @@ int main(int argc, char **argv)
     {
         frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
         dm.FindDept();
-        G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+        G.WorkDate = BenchDb::workDate();
         G.LoginName = QStringLiteral("系统管理员");
         G.ShopName = QStringLiteral("测试商店");
         G.ShopFKC = false;
