@@ -62,7 +62,7 @@ class TstQueryPlans : public QObject {
 private slots:
     void linesDriveAndDocumentsAreLookedUpByNumber_data();
     void linesDriveAndDocumentsAreLookedUpByNumber();
-    void optimizeGathersStatisticsOfWhatWasUsed();
+    void upkeepLeavesTheFileWithoutStatistics();
     void oneUsersLogIsSearchedByUserAndTime();
 };
 
@@ -127,24 +127,28 @@ void TstQueryPlans::linesDriveAndDocumentsAreLookedUpByNumber()
     }
 }
 
-void TstQueryPlans::optimizeGathersStatisticsOfWhatWasUsed()
+void TstQueryPlans::upkeepLeavesTheFileWithoutStatistics()
 {
     TestDb t;
     fill(t.db());
-    auto statistics = [&t](const char *table) {
+    auto statistics = [&t] {
         if (t.dm().rows(QStringLiteral("select name from sqlite_master where name='sqlite_stat1'")).isEmpty()) return 0;
-        return t.dm().value(QStringLiteral("select count(*) from sqlite_stat1 where tbl=?"), {QLatin1String(table)}).toInt();
+        return t.dm().value(QStringLiteral("select count(*) from sqlite_stat1")).toInt();
     };
-    QCOMPARE(statistics("UJH_List"), 0);
-
-    // A run that took products into purchase lines, then ended.
+    // A run that took products into purchase lines, on a file an earlier
+    // version's upkeep (or a hand-made ANALYZE) left with statistics, then ended.
+    exec(t.db(), QStringLiteral("analyze"));
+    QVERIFY(statistics() > 0);
     setSession();
     G.ShopJH1 = true;
     t.dm().myRetJHPrice(1, 1);
     optimizeDatabase(t.db());
-    // The lines were searched by product; the documents only by their unique
-    // number, which needs no statistics.
-    QVERIFY(statistics("UJH_List") > 0);
+    QCOMPARE(statistics(), 0);
+    // And a run on a file without them gathers none.
+    t.dm().myRetJHPrice(1, 1);
+    t.dm().rows(QStringLiteral("select count(*) from UJH where UID=?"), {1});
+    optimizeDatabase(t.db());
+    QCOMPARE(statistics(), 0);
 
     // A connection already closed is left alone.
     QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("closed"));
