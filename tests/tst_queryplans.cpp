@@ -64,6 +64,7 @@ private slots:
     void linesDriveAndDocumentsAreLookedUpByNumber();
     void upkeepLeavesTheFileWithoutStatistics();
     void oneUsersLogIsSearchedByUserAndTime();
+    void serverPlansEachRunWithItsValues();
 };
 
 void TstQueryPlans::linesDriveAndDocumentsAreLookedUpByNumber_data()
@@ -92,6 +93,7 @@ void TstQueryPlans::linesDriveAndDocumentsAreLookedUpByNumber()
     QFETCH(QString, setup);
 
     TestDb t;
+    if (t.onServer()) QSKIP("the file's planner");
     fill(t.db());
     if (setup.contains(QLatin1String("unique"))) {
         exec(t.db(), QStringLiteral("create unique index UX_UJH_theNum on UJH(theNum)"));
@@ -130,6 +132,7 @@ void TstQueryPlans::linesDriveAndDocumentsAreLookedUpByNumber()
 void TstQueryPlans::upkeepLeavesTheFileWithoutStatistics()
 {
     TestDb t;
+    if (t.onServer()) QSKIP("the file's planner");
     fill(t.db());
     auto statistics = [&t] {
         if (t.dm().rows(QStringLiteral("select name from sqlite_master where name='sqlite_stat1'")).isEmpty()) return 0;
@@ -166,6 +169,7 @@ void TstQueryPlans::oneUsersLogIsSearchedByUserAndTime()
     // them newest first and stops at its last row, and the totals read the
     // index alone.
     TestDb t;
+    if (t.onServer()) QSKIP("the file's planner");
     setSession();
     exec(t.db(), QStringLiteral("insert into SUser(theName,thePass,Remark,theState) values('小王','','','启用')"));
     exec(t.db(), QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<19999) "
@@ -193,6 +197,41 @@ void TstQueryPlans::oneUsersLogIsSearchedByUserAndTime()
     }
     const QString totals = plan(t.db(), s.lastTotalsStatement(), binds.mid(0, 3)).join(QLatin1Char('\n'));
     QVERIFY2(totals.contains(QLatin1String("COVERING INDEX IX_SOpLog_UName_theTime")), qPrintable(totals));
+}
+
+// On the server the data module's statements stay prepared, and from the
+// sixth run the server may keep one plan for any value: for the suggested
+// price, one that reads and sorts every line of the product whoever the
+// partner. After the server's own statistics and more than five runs for
+// partners with and without lines of the product, each run is still planned
+// with its values: the product's lines newest first, stopping at the
+// partner's first.
+void TstQueryPlans::serverPlansEachRunWithItsValues()
+{
+    TestDb t;
+    if (!t.onServer()) QSKIP("the server's plans of prepared statements");
+    fill(t.db());
+    // A shop's spread: the popular product on every tenth line as well, the
+    // other lines among thousands of products.
+    exec(t.db(), QStringLiteral("update UJH_List set SID=case when SID=1 or ID%10=0 then 1 else 2+ID%3000 end"));
+    exec(t.ownerDb(), QStringLiteral("analyze"));
+    setSession();
+    G.ShopJH1 = true;
+    for (int run = 0; run < 12; ++run) t.dm().myRetJHPrice(1, 1 + run % 4);
+    const auto statements = t.dm().rows(QStringLiteral("select name, generic_plans, custom_plans from pg_prepared_statements "
+                                                       "where statement like ?"),
+                                        {QStringLiteral("%select L.thePrice from UJH_List L %")});
+    QCOMPARE(statements.size(), 1);
+    QCOMPARE(statements[0][1].toInt(), 0);
+    QVERIFY(statements[0][2].toInt() >= 12);
+    for (int uid : {1, 4}) {
+        QSqlQuery q(t.db());
+        QVERIFY2(q.exec(QStringLiteral("explain execute %1(1, %2)").arg(statements[0][0].toString()).arg(uid)),
+                 qPrintable(q.lastError().text()));
+        QString plan;
+        while (q.next()) plan += q.value(0).toString() + QLatin1Char('\n');
+        QVERIFY2(!plan.contains(QLatin1String("Sort")) && !plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
+    }
 }
 
 QTEST_MAIN(TstQueryPlans)
