@@ -104,6 +104,31 @@ bool writeWithoutWaiting(QSqlDatabase db, const std::function<void()> &write)
     return ok;
 }
 
+QStringList linePartnerKept(Engine e, const QString &head, const QString &lines)
+{
+    if (e == Engine::Server) {
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION jxc_line_partner() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$f$ BEGIN EXECUTE format('select UID from %I where theNum=$1', TG_ARGV[0]) "
+                               "INTO NEW.UID USING NEW.theNum; RETURN NEW; END $f$"),
+                QStringLiteral("CREATE OR REPLACE FUNCTION jxc_document_partner() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$f$ BEGIN EXECUTE format('update %I set UID=$1 where theNum=$2 and UID is distinct from $1', "
+                               "TG_ARGV[0]) USING NEW.UID, NEW.theNum; RETURN NULL; END $f$"),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Partner ON %1").arg(lines),
+                QStringLiteral("CREATE TRIGGER TR_%1_Partner BEFORE INSERT OR UPDATE OF theNum ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION jxc_line_partner('%2')").arg(lines, head.toLower()),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Partner ON %1").arg(head),
+                QStringLiteral("CREATE TRIGGER TR_%1_Partner AFTER INSERT OR UPDATE OF UID, theNum ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION jxc_document_partner('%2')").arg(head, lines.toLower())};
+    }
+    const QString fromHead = QStringLiteral("UPDATE %1 SET UID=(select UID from %2 where theNum=new.theNum) WHERE ID=new.ID;")
+                                 .arg(lines, head);
+    const QString toLines = QStringLiteral("UPDATE %1 SET UID=new.UID WHERE theNum=new.theNum and UID is not new.UID;").arg(lines);
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_Partner AFTER INSERT ON %1 BEGIN %2 END").arg(lines, fromHead),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_PartnerNum AFTER UPDATE OF theNum ON %1 BEGIN %2 END").arg(lines, fromHead),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_Partner AFTER INSERT ON %1 BEGIN %2 END").arg(head, toLines),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_PartnerSet AFTER UPDATE OF UID, theNum ON %1 BEGIN %2 END").arg(head, toLines)};
+}
+
 QStringList appendOnly(Engine e, const QString &table, const QString &refusal)
 {
     if (e == Engine::Server) {

@@ -49,6 +49,13 @@ QList<QPair<QString, QString>> indexDefinitions(QSqlDatabase db);
 // serve every search text of three characters or more.
 QStringList productSearchIndex(Engine e);
 
+// The statements that keep the partner of each line of `lines` (its column
+// UID) the partner of its document in `head`: a line takes its document's
+// partner when it is written, and a document's lines follow when its partner
+// or number is written, whichever of the two is written first. On the file
+// triggers, on the server trigger functions. Made again without harm.
+QStringList linePartnerKept(Engine e, const QString &head, const QString &lines);
+
 // The statements that make `table` refuse every change and removal of its
 // rows (rows can only be added): on the file, triggers that abort the
 // statement; on the server, a trigger function that raises an error on

@@ -166,6 +166,24 @@ void seatFunctions(QSqlDatabase db, QStringList *)
     for (const QString &sql : ServerRights::functionStatements(db)) exec(db, sql);
 }
 
+// Version 10: the purchase and sales lines carry their document's partner,
+// kept so by the engine whoever writes lines or documents, and are indexed by
+// product and partner in line order: the suggested price and the price
+// history of a product for one partner read that partner's lines of it
+// newest first, and find at once that there are none, instead of looking at
+// every line of the product.
+void partnerOnLines(QSqlDatabase db, QStringList *)
+{
+    const Engine e = EngineInfo::of(db);
+    for (const char *h : {"UJH", "UXS"}) {
+        const QString head = QLatin1String(h), lines = head + QStringLiteral("_List");
+        exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN UID INT").arg(lines));
+        exec(db, QStringLiteral("update %1 set UID=(select H.UID from %2 H where H.theNum=%1.theNum)").arg(lines, head));
+        exec(db, QStringLiteral("CREATE INDEX IX_%1_SIDUID ON %1(SID,UID,ID)").arg(lines));
+        for (const QString &sql : EngineInfo::linePartnerKept(e, head, lines)) exec(db, sql);
+    }
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -177,6 +195,7 @@ const QList<Step> &steps()
         {7, operationLog},
         {8, opLogByUser},
         {9, seatFunctions},
+        {10, partnerOnLines},
     };
     return s;
 }

@@ -4,6 +4,7 @@
 // half the receipts; the plans must be driven by the product's lines, newest
 // first, and look each line's document up by its number, whether the planner
 // has statistics or not and whether the document number is indexed as unique.
+#include "data/connection.h"
 #include "data/globals.h"
 #include "data/maintenance.h"
 #include "data/prices.h"
@@ -65,6 +66,8 @@ private slots:
     void upkeepLeavesTheFileWithoutStatistics();
     void oneUsersLogIsSearchedByUserAndTime();
     void serverPlansEachRunWithItsValues();
+    void linesKeepTheirDocumentsPartner();
+    void upgradeGivesOldLinesTheirPartner();
 };
 
 void TstQueryPlans::linesDriveAndDocumentsAreLookedUpByNumber_data()
@@ -103,8 +106,8 @@ void TstQueryPlans::linesDriveAndDocumentsAreLookedUpByNumber()
 
     const QStringList steps = plan(t.db(), sql, {1, 1});
     const QString text = steps.join(QLatin1Char('\n'));
-    // The product's lines through their product index, in ID order, no sorting afterwards.
-    QVERIFY2(text.contains(QStringLiteral("SEARCH L USING INDEX IX_%1_List_SID (SID=?)").arg(head)), qPrintable(text));
+    // The partner's lines of the product through their index, in ID order, no sorting afterwards.
+    QVERIFY2(text.contains(QStringLiteral("SEARCH L USING INDEX IX_%1_List_SIDUID (SID=? AND UID=?)").arg(head)), qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String("TEMP B-TREE")), qPrintable(text));
     // The partner's documents are never searched by partner, and nothing is read whole.
     QVERIFY2(!text.contains(QStringLiteral("IX_%1_UID").arg(head)), qPrintable(text));
@@ -232,6 +235,63 @@ void TstQueryPlans::serverPlansEachRunWithItsValues()
         while (q.next()) plan += q.value(0).toString() + QLatin1Char('\n');
         QVERIFY2(!plan.contains(QLatin1String("Sort")) && !plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
     }
+}
+
+namespace {
+// Lines whose partner is not their document's: "theNum UID/UID".
+QStringList strayLines(frmDM &dm, const QString &head)
+{
+    QStringList out;
+    for (const QVariantList &r : dm.rows(QStringLiteral("select L.theNum, L.UID, H.UID from %1_List L left join %1 H "
+                                                        "on H.theNum=L.theNum where L.UID is null or H.UID is null "
+                                                        "or L.UID<>H.UID order by L.ID").arg(head)))
+        out << QStringLiteral("%1 %2/%3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+    return out;
+}
+} // namespace
+
+// The partner each purchase and sales line carries (through which the
+// suggested price and the price history find a partner's lines) is its
+// document's, whoever wrote them and in which order.
+void TstQueryPlans::linesKeepTheirDocumentsPartner()
+{
+    TestDb t;
+    fill(t.db());
+    for (const char *h : {"UJH", "UXS"}) {
+        const QString head = QLatin1String(h);
+        QCOMPARE(strayLines(t.dm(), head), QStringList());
+        // The partner of documents changed; a line moved to another document.
+        t.dm().mySQL(QStringLiteral("update %1 set UID=3 where theNum in ('D2','D5')").arg(head));
+        t.dm().mySQL(QStringLiteral("update %1_List set theNum='D5' where ID=(select min(ID) from %1_List where theNum='D4')").arg(head));
+        // Lines written before their document.
+        t.dm().mySQL(QStringLiteral("insert into %1_List(theNum,SID,thePrice,theCount,theSum) values('N1',1,7,1,7),('N1',2,8,1,8)").arg(head));
+        t.dm().mySQL(QStringLiteral("insert into %1(theNum,UID,myDate,theDel) values('N1',2,'2012-02-01','否')").arg(head));
+        QCOMPARE(strayLines(t.dm(), head), QStringList());
+        QCOMPARE(t.dm().value(QStringLiteral("select count(*) from %1_List where UID=3 and theNum='D5'").arg(head)).toInt(), 4);
+    }
+    // And the suggested price follows: partner 2's newest line of product 1 is now N1's.
+    setSession();
+    G.ShopJH1 = true;
+    QCOMPARE(t.dm().myRetJHPrice(1, 2).toString(), QStringLiteral("7"));
+}
+
+void TstQueryPlans::upgradeGivesOldLinesTheirPartner()
+{
+    if (testsOnServer()) QSKIP("upgrade steps are the same statements on the server");
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-books"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("old.edb")));
+        QVERIFY(db.open());
+        createSchema(db, 9);
+        exec(db, QStringLiteral("insert into UJH(theNum,UID,myDate,theDel) values('A',5,'2012-01-01','否'),('B',6,'2012-01-01','否')"));
+        exec(db, QStringLiteral("insert into UJH_List(theNum,SID,thePrice,theCount,theSum) values('A',1,1,1,1),('B',1,2,1,2),('B',2,3,1,3)"));
+        upgradeSchema(db);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("select group_concat(UID, ',') from (select UID from UJH_List order by ID)")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("5,6,6"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old-books"));
 }
 
 QTEST_MAIN(TstQueryPlans)
