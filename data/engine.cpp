@@ -90,6 +90,33 @@ QStringList productSearchIndex(Engine e)
                            "(theName gin_trgm_ops, thePY gin_trgm_ops, theNum gin_trgm_ops)")};
 }
 
+QStringList productTextTable(Engine e)
+{
+    if (e == Engine::Server) return {};
+    const QString add = QStringLiteral("INSERT INTO SShopSearch(rowid,theNum,theName,thePY) "
+                                       "VALUES(new.ID,new.theNum,new.theName,new.thePY);");
+    const QString remove = QStringLiteral("INSERT INTO SShopSearch(SShopSearch,rowid,theNum,theName,thePY) "
+                                          "VALUES('delete',old.ID,old.theNum,old.theName,old.thePY);");
+    return {QStringLiteral("CREATE VIRTUAL TABLE SShopSearch USING fts5(theNum, theName, thePY, content='SShop', "
+                           "content_rowid='ID', tokenize='trigram')"),
+            QStringLiteral("INSERT INTO SShopSearch(SShopSearch) VALUES('rebuild')"),
+            QStringLiteral("CREATE TRIGGER TR_SShop_SearchAdd AFTER INSERT ON SShop BEGIN %1 END").arg(add),
+            QStringLiteral("CREATE TRIGGER TR_SShop_SearchRemove AFTER DELETE ON SShop BEGIN %1 END").arg(remove),
+            QStringLiteral("CREATE TRIGGER TR_SShop_SearchChange AFTER UPDATE OF ID, theNum, theName, thePY ON SShop "
+                           "BEGIN %1 %2 END").arg(remove, add)};
+}
+
+QString productTextMatch(Engine e, const QString &text, QVariant *bind)
+{
+    // Trigrams answer texts of three characters or more; LIKE's wildcards
+    // are no characters to them.
+    if (e == Engine::Server || text.toUcs4().size() < 3 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')))
+        return QString();
+    // The text as one phrase: the trigram table finds it anywhere in a column.
+    *bind = QString(QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
+    return QStringLiteral("ID in (select rowid from SShopSearch where SShopSearch match ?)");
+}
+
 bool writeWithoutWaiting(QSqlDatabase db, const std::function<void()> &write)
 {
     sqlite3 *file = of(db) == Engine::File ? SqliteFile::handleOf(db) : nullptr;

@@ -184,6 +184,17 @@ void partnerOnLines(QSqlDatabase db, QStringList *)
     }
 }
 
+// Version 11: the product lookup while typing. On the file a trigram table
+// of the product texts answers "contains" for three characters or more (the
+// server's trigram indexes already do); on both, the products in the
+// picker's order (category, name, unit) let its first page be read without
+// sorting every match.
+void productLookupIndexes(QSqlDatabase db, QStringList *)
+{
+    for (const QString &sql : EngineInfo::productTextTable(EngineInfo::of(db))) exec(db, sql);
+    exec(db, QStringLiteral("CREATE INDEX IX_SShop_theTypetheNametheUnitID ON SShop(theType,theName,theUnit,ID)"));
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -196,6 +207,7 @@ const QList<Step> &steps()
         {8, opLogByUser},
         {9, seatFunctions},
         {10, partnerOnLines},
+        {11, productLookupIndexes},
     };
     return s;
 }

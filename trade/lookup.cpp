@@ -73,6 +73,50 @@ const QVector<CallerRule> &table()
 
 QString pattern(const QString &text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
 
+// The texts that start with `prefix` end before this one (its last character
+// one on), or it is empty.
+QString prefixEnd(const QString &prefix)
+{
+    QList<uint> u = prefix.toUcs4();
+    if (u.isEmpty() || u.last() >= 0x10FFFF) return QString();
+    ++u.last();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()), u.size());
+}
+
+// `text` in every case of its letters A to Z, which "contains" does not tell apart.
+QStringList caseSpellings(const QString &text)
+{
+    QStringList out{QString()};
+    for (const QChar c : text) {
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        QStringList next;
+        for (const QString &s : out) {
+            next << s + (letter ? c.toLower() : c);
+            if (letter) next << s + c.toUpper();
+        }
+        out = next;
+    }
+    return out;
+}
+
+// For a search text of one or two characters: codes or input codes that start
+// with it, as ranges of their indexes; empty for longer texts or a wildcard.
+QString productPrefixTerm(const QString &text, QVariantList *binds)
+{
+    const int length = int(text.toUcs4().size());
+    if (length < 1 || length > 2 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return QString();
+    QStringList ranges;
+    for (const QString &spelling : caseSpellings(text)) {
+        const QString end = prefixEnd(spelling);
+        if (end.isEmpty()) return QString();
+        for (const char *column : {"theNum", "thePY"}) {
+            ranges << QStringLiteral("(%1 >= ? and %1 < ?)").arg(QLatin1String(column));
+            *binds << spelling << end;
+        }
+    }
+    return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 bool salesPrice(const CallerRule &s)
 {
     return s.price == PriceSource::SuggestSales || s.price == PriceSource::ListSales;
@@ -151,15 +195,14 @@ QList<int> productsOnGrid(const PickerCaller &caller)
     return ids;
 }
 
-QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded)
+QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded,
+                                 int offset, int limit)
 {
     const CallerRule &s = ruleOf(code);
-    // Every product is looked at: the text tests come first, as the state
-    // columns at the end of the row cost more to read than the three texts.
-    QString sql = QStringLiteral("select %1 from SShop where (%2 or %3 or %4) and theState='启用' and theDel='否'")
-                      .arg(productColumns(s), dm.likeTerm(QStringLiteral("theName")), dm.likeTerm(QStringLiteral("thePY")),
-                           dm.likeTerm(QStringLiteral("theNum")));
-    QVariantList binds{pattern(text), pattern(text), pattern(text)};
+    // Live products, in the picker's order: its first page is read from the
+    // index of that order, not by sorting every match.
+    QString sql = QStringLiteral("select %1 from SShop where theState='启用' and theDel='否'").arg(productColumns(s));
+    QVariantList binds;
     if (!excluded.isEmpty()) {
         QStringList marks;
         for (int id : excluded) {
@@ -168,7 +211,31 @@ QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &
         }
         sql += QStringLiteral(" and ID not in (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    sql += QStringLiteral(" order by theType,theName,theUnit");
+    if (!text.isEmpty()) {
+        QVariantList textBinds;
+        const QString prefix = productPrefixTerm(text, &textBinds);
+        QVariant match;
+        QString term;
+        if (!prefix.isEmpty() && !dm.rows(sql + QStringLiteral(" and ") + prefix + QStringLiteral(" limit 1"), binds + textBinds).isEmpty()) {
+            // One or two characters: the products whose code or input code
+            // starts with them, from those indexes; only when there are none,
+            // every product whose texts contain them.
+            term = prefix;
+        } else if (!(term = dm.productTextMatch(text, &match)).isEmpty()) {
+            textBinds = {match};
+        } else {
+            term = QStringLiteral("(%1 or %2 or %3)").arg(dm.likeTerm(QStringLiteral("theName")), dm.likeTerm(QStringLiteral("thePY")),
+                                                          dm.likeTerm(QStringLiteral("theNum")));
+            textBinds = {pattern(text), pattern(text), pattern(text)};
+        }
+        sql += QStringLiteral(" and ") + term;
+        binds += textBinds;
+    }
+    sql += QStringLiteral(" order by theType,theName,theUnit,ID");
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit ? offset ?");
+        binds << limit << offset;
+    }
     QVector<ProductHit> out;
     for (const QVariantList &v : dm.rows(sql, binds)) out << toProduct(v);
     return out;

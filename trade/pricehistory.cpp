@@ -24,7 +24,8 @@ QString priceHistorySql(const QString &type)
         .arg(lines, head);
 }
 
-QVector<QVariantList> priceHistory(frmDM &dm, const QString &type, int uid, int sid)
+QVector<QVariantList> priceHistory(frmDM &dm, const QString &type, int uid, int sid, int offset, int limit)
 {
-    return dm.rows(priceHistorySql(type), {sid, uid});
+    if (limit < 0) return dm.rows(priceHistorySql(type), {sid, uid});
+    return dm.rows(priceHistorySql(type) + QStringLiteral(" limit ? offset ?"), {sid, uid, limit, offset});
 }
