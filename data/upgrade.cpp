@@ -188,11 +188,14 @@ void partnerOnLines(QSqlDatabase db, QStringList *)
 // of the product texts answers "contains" for three characters or more (the
 // server's trigram indexes already do); on both, the products in the
 // picker's order (category, name, unit) let its first page be read without
-// sorting every match.
+// sorting every match; the upper-cased code and input code let one or two
+// typed characters find the products they start, in any case of A to Z.
 void productLookupIndexes(QSqlDatabase db, QStringList *)
 {
     for (const QString &sql : EngineInfo::productTextTable(EngineInfo::of(db))) exec(db, sql);
     exec(db, QStringLiteral("CREATE INDEX IX_SShop_theTypetheNametheUnitID ON SShop(theType,theName,theUnit,ID)"));
+    exec(db, QStringLiteral("CREATE INDEX IX_SShop_UpperNum ON SShop(upper(theNum))"));
+    exec(db, QStringLiteral("CREATE INDEX IX_SShop_UpperPY ON SShop(upper(thePY))"));
 }
 
 const QList<Step> &steps()

@@ -9,6 +9,7 @@
 #include "data/maintenance.h"
 #include "data/prices.h"
 #include "shell/frmoplog.h"
+#include "trade/lookup.h"
 #include "trade/pricehistory.h"
 #include "testdb.h"
 
@@ -66,6 +67,8 @@ private slots:
     void upkeepLeavesTheFileWithoutStatistics();
     void oneUsersLogIsSearchedByUserAndTime();
     void serverPlansEachRunWithItsValues();
+    void productSearchReadsItsIndexes_data();
+    void productSearchReadsItsIndexes();
     void linesKeepTheirDocumentsPartner();
     void upgradeGivesOldLinesTheirPartner();
 };
@@ -235,6 +238,53 @@ void TstQueryPlans::serverPlansEachRunWithItsValues()
         while (q.next()) plan += q.value(0).toString() + QLatin1Char('\n');
         QVERIFY2(!plan.contains(QLatin1String("Sort")) && !plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
     }
+}
+
+void TstQueryPlans::productSearchReadsItsIndexes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // a step of the plan
+    QTest::newRow("three characters of a name") << QStringLiteral("品号1") << QStringLiteral("SCAN SShopSearch VIRTUAL TABLE INDEX");
+    QTest::newRow("code in the middle") << QStringLiteral("123") << QStringLiteral("SCAN SShopSearch VIRTUAL TABLE INDEX");
+    QTest::newRow("one letter of a code") << QStringLiteral("p") << QStringLiteral("INDEX IX_SShop_UpperNum (<expr>>? AND <expr><?)");
+    QTest::newRow("two letters of an input code") << QStringLiteral("pm") << QStringLiteral("INDEX IX_SShop_UpperPY (<expr>>? AND <expr><?)");
+    QTest::newRow("every product") << QString() << QStringLiteral("SCAN SShop USING INDEX IX_SShop_theTypetheNametheUnitID");
+}
+
+// Typing in a line's code cell: a search on ten thousand products reads the
+// few that match from an index, or walks them in the picker's order and stops
+// at its first page; it never reads every product nor sorts them, with or
+// without the planner's statistics.
+void TstQueryPlans::productSearchReadsItsIndexes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    TestDb t;
+    if (t.onServer()) QSKIP("the file's planner");
+    exec(t.db(), QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<10000) "
+                                "insert into SShop(theNum,theName,thePY,theType,theUnit,theState,theDel) "
+                                "select 'P'||i, '品号'||i, 'PM'||i, '类'||(i%20), '个', '启用', '否' from n"));
+    for (bool analysed : {false, true}) {
+        if (analysed) exec(t.db(), QStringLiteral("analyze"));
+        QVariantList binds;
+        const QString sql = findProductsSql(t.dm(), QStringLiteral("jh"), text, {3, 4}, 0, 100, &binds);
+        const QStringList steps = plan(t.db(), sql, binds);
+        const QString all = steps.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(expected), qPrintable(all + QLatin1Char('\n') + sql));
+        QVERIFY2(!all.contains(QLatin1String("TEMP B-TREE")) || !text.isEmpty(), qPrintable(all));
+        for (const QString &s : steps)
+            QVERIFY2(s != QLatin1String("SCAN SShop") && !s.startsWith(QLatin1String("SCAN SShop ")) || s.contains(QLatin1String("USING INDEX")),
+                     qPrintable(all + QLatin1Char('\n') + sql));
+    }
+    // And they find what "contains" finds.
+    const auto hits = findProducts(t.dm(), QStringLiteral("jh"), text, {3, 4});
+    const int contains = t.dm().value(QStringLiteral("select count(*) from SShop where ID not in (3,4) and (theName like ? or thePY like ? "
+                                                     "or theNum like ?)"),
+                                      {QStringLiteral("%") + text + QStringLiteral("%"), QStringLiteral("%") + text + QStringLiteral("%"),
+                                       QStringLiteral("%") + text + QStringLiteral("%")}).toInt();
+    if (text.size() >= 3 || text.isEmpty()) QCOMPARE(int(hits.size()), contains);
+    else QCOMPARE(int(hits.size()), t.dm().value(QStringLiteral("select count(*) from SShop where ID not in (3,4) and (upper(theNum) like ? or upper(thePY) like ?)"),
+                                                  {text.toUpper() + QStringLiteral("%"), text.toUpper() + QStringLiteral("%")}).toInt());
 }
 
 namespace {

@@ -83,36 +83,23 @@ QString prefixEnd(const QString &prefix)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()), u.size());
 }
 
-// `text` in every case of its letters A to Z, which "contains" does not tell apart.
-QStringList caseSpellings(const QString &text)
-{
-    QStringList out{QString()};
-    for (const QChar c : text) {
-        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-        QStringList next;
-        for (const QString &s : out) {
-            next << s + (letter ? c.toLower() : c);
-            if (letter) next << s + c.toUpper();
-        }
-        out = next;
-    }
-    return out;
-}
-
 // For a search text of one or two characters: codes or input codes that start
 // with it, as ranges of their indexes; empty for longer texts or a wildcard.
 QString productPrefixTerm(const QString &text, QVariantList *binds)
 {
     const int length = int(text.toUcs4().size());
     if (length < 1 || length > 2 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return QString();
+    // Upper case on both sides: "contains" ignores the case of A to Z, and
+    // so do the indexes of the upper-cased code and input code.
+    QString from = text;
+    for (QChar &c : from)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
+    const QString end = prefixEnd(from);
+    if (end.isEmpty()) return QString();
     QStringList ranges;
-    for (const QString &spelling : caseSpellings(text)) {
-        const QString end = prefixEnd(spelling);
-        if (end.isEmpty()) return QString();
-        for (const char *column : {"theNum", "thePY"}) {
-            ranges << QStringLiteral("(%1 >= ? and %1 < ?)").arg(QLatin1String(column));
-            *binds << spelling << end;
-        }
+    for (const char *column : {"theNum", "thePY"}) {
+        ranges << QStringLiteral("(upper(%1) >= ? and upper(%1) < ?)").arg(QLatin1String(column));
+        *binds << from << end;
     }
     return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
@@ -195,8 +182,8 @@ QList<int> productsOnGrid(const PickerCaller &caller)
     return ids;
 }
 
-QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded,
-                                 int offset, int limit)
+QString findProductsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
+                        int limit, QVariantList *bound)
 {
     const CallerRule &s = ruleOf(code);
     // Live products, in the picker's order: its first page is read from the
@@ -236,6 +223,15 @@ QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &
         sql += QStringLiteral(" limit ? offset ?");
         binds << limit << offset;
     }
+    *bound = binds;
+    return sql;
+}
+
+QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded,
+                                 int offset, int limit)
+{
+    QVariantList binds;
+    const QString sql = findProductsSql(dm, code, text, excluded, offset, limit, &binds);
     QVector<ProductHit> out;
     for (const QVariantList &v : dm.rows(sql, binds)) out << toProduct(v);
     return out;

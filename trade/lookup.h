@@ -71,6 +71,9 @@ QList<int> productsOnGrid(const PickerCaller &caller);
 // `limit`, that many from the `offset`-th on (a page of the picker). Throws DbError.
 QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded,
                                  int offset = 0, int limit = -1);
+// The statement findProducts runs, with its bound values in *binds.
+QString findProductsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
+                        int limit, QVariantList *binds);
 // One product as findProducts would list it (for a product just entered).
 ProductHit productHit(frmDM &dm, const QString &code, int id);
 // Writes the product into the caller's current row, then recomputes its totals
