@@ -26,8 +26,9 @@ frmLSDJ::frmLSDJ(QWidget *parent) : QDialog(parent)
 
 bool frmLSDJ::eventFilter(QObject *obj, QEvent *e)
 {
-    // End goes to the oldest line, not to the last of the pages read so far.
-    if (obj == m_grid && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_End)
+    // Ctrl+End goes to the oldest line, not to the last of the pages read so far.
+    if (obj == m_grid && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_End
+            && (static_cast<QKeyEvent *>(e)->modifiers() & Qt::ControlModifier))
         m_model->fetchAll();
     return QDialog::eventFilter(obj, e);
 }

@@ -17,7 +17,7 @@ void TextModel::setRows(const QStringList &captions, QVector<QStringList> rows, 
 {
     beginResetModel();
     m_captions = captions;
-    m_more = rows.size() >= Page ? std::move(more) : More();
+    m_more = std::move(more);
     m_rows = std::move(rows);
     endResetModel();
 }
@@ -178,8 +178,9 @@ void PickerDialog::showEvent(QShowEvent *e)
 bool PickerDialog::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == m_grid) {
-        // End goes to the last row of the whole list, not of the pages read so far.
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_End) m_model->fetchAll();
+        // Ctrl+End goes to the last row of the whole list, not of the pages read so far.
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_End
+            && (static_cast<QKeyEvent *>(e)->modifiers() & Qt::ControlModifier)) m_model->fetchAll();
         switch (PickerList::key(e)) {
         case PickerList::Take: myLoad(); return true;
         case PickerList::Leave: reject(); return true;
