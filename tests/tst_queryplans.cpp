@@ -244,11 +244,15 @@ void TstQueryPlans::productSearchReadsItsIndexes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // a step of the plan
-    QTest::newRow("three characters of a name") << QStringLiteral("品号1") << QStringLiteral("SCAN SShopSearch VIRTUAL TABLE INDEX");
-    QTest::newRow("code in the middle") << QStringLiteral("123") << QStringLiteral("SCAN SShopSearch VIRTUAL TABLE INDEX");
-    QTest::newRow("one letter of a code") << QStringLiteral("p") << QStringLiteral("INDEX IX_SShop_UpperNum (<expr>>? AND <expr><?)");
-    QTest::newRow("two letters of an input code") << QStringLiteral("pm") << QStringLiteral("INDEX IX_SShop_UpperPY (<expr>>? AND <expr><?)");
-    QTest::newRow("every product") << QString() << QStringLiteral("SCAN SShop USING INDEX IX_SShop_theTypetheNametheUnitID");
+    QTest::addColumn<bool>("sorted");      // whether the few found may be put in order
+    const QString fts = QStringLiteral("SCAN SShopSearch VIRTUAL TABLE INDEX");
+    const QString walk = QStringLiteral("SCAN SShop USING INDEX IX_SShop_theTypetheNametheUnitID");
+    QTest::newRow("three characters of a name") << QStringLiteral("品号1") << fts << true;
+    QTest::newRow("code in the middle") << QStringLiteral("123") << fts << true;
+    QTest::newRow("one letter of a few codes") << QStringLiteral("z") << QStringLiteral("INDEX IX_SShop_UpperNum (<expr>>? AND <expr><?)") << true;
+    QTest::newRow("two letters of a few input codes") << QStringLiteral("zq") << QStringLiteral("INDEX IX_SShop_UpperPY (<expr>>? AND <expr><?)") << true;
+    QTest::newRow("two letters of every input code") << QStringLiteral("pm") << walk << false;
+    QTest::newRow("every product") << QString() << walk << false;
 }
 
 // Typing in a line's code cell: a search on ten thousand products reads the
@@ -259,11 +263,14 @@ void TstQueryPlans::productSearchReadsItsIndexes()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
+    QFETCH(bool, sorted);
     TestDb t;
     if (t.onServer()) QSKIP("the file's planner");
     exec(t.db(), QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<10000) "
                                 "insert into SShop(theNum,theName,thePY,theType,theUnit,theState,theDel) "
                                 "select 'P'||i, '品号'||i, 'PM'||i, '类'||(i%20), '个', '启用', '否' from n"));
+    exec(t.db(), QStringLiteral("insert into SShop(theNum,theName,thePY,theType,theUnit,theState,theDel) values "
+                                "('Z1','特1','ZQ1','类1','个','启用','否'),('Z2','特2','ZQ2','类2','个','启用','否')"));
     for (bool analysed : {false, true}) {
         if (analysed) exec(t.db(), QStringLiteral("analyze"));
         QVariantList binds;
@@ -271,7 +278,7 @@ void TstQueryPlans::productSearchReadsItsIndexes()
         const QStringList steps = plan(t.db(), sql, binds);
         const QString all = steps.join(QLatin1Char('\n'));
         QVERIFY2(all.contains(expected), qPrintable(all + QLatin1Char('\n') + sql));
-        QVERIFY2(!all.contains(QLatin1String("TEMP B-TREE")) || !text.isEmpty(), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("TEMP B-TREE")) || sorted, qPrintable(all));
         for (const QString &s : steps)
             QVERIFY2(s != QLatin1String("SCAN SShop") && !s.startsWith(QLatin1String("SCAN SShop ")) || s.contains(QLatin1String("USING INDEX")),
                      qPrintable(all + QLatin1Char('\n') + sql));

@@ -85,7 +85,9 @@ QString prefixEnd(const QString &prefix)
 
 // For a search text of one or two characters: codes or input codes that start
 // with it, as ranges of their indexes; empty for longer texts or a wildcard.
-QString productPrefixTerm(const QString &text, QVariantList *binds)
+// With `walk` the same test kept off those indexes ("||''"), for a search
+// that walks the products in another index's order.
+QString productPrefixTerm(const QString &text, QVariantList *binds, bool walk = false)
 {
     const int length = int(text.toUcs4().size());
     if (length < 1 || length > 2 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return QString();
@@ -98,7 +100,8 @@ QString productPrefixTerm(const QString &text, QVariantList *binds)
     if (end.isEmpty()) return QString();
     QStringList ranges;
     for (const char *column : {"theNum", "thePY"}) {
-        ranges << QStringLiteral("(upper(%1) >= ? and upper(%1) < ?)").arg(QLatin1String(column));
+        const QString key = QStringLiteral("upper(%1)%2").arg(QLatin1String(column), walk ? QStringLiteral("||''") : QString());
+        ranges << QStringLiteral("(%1 >= ? and %1 < ?)").arg(key);
         *binds << from << end;
     }
     return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
@@ -203,10 +206,18 @@ QString findProductsSql(frmDM &dm, const QString &code, const QString &text, con
         const QString prefix = productPrefixTerm(text, &textBinds);
         QVariant match;
         QString term;
-        if (!prefix.isEmpty() && !dm.rows(sql + QStringLiteral(" and ") + prefix + QStringLiteral(" limit 1"), binds + textBinds).isEmpty()) {
-            // One or two characters: the products whose code or input code
-            // starts with them, from those indexes; only when there are none,
-            // every product whose texts contain them.
+        // One or two characters: the products whose code or input code starts
+        // with them; only when there are none, every product whose texts
+        // contain them. A few hundred are read from the indexes of code and
+        // input code and put in order; more (a digit every code starts
+        // with) are met walking the picker's order, which stops at the page.
+        const int many = 500;
+        const int starting = prefix.isEmpty() ? 0
+            : dm.value(QStringLiteral("select count(*) from (%1 and %2 limit %3) F").arg(sql, prefix).arg(many + 1), binds + textBinds).toInt();
+        if (starting > many) {
+            textBinds.clear();
+            term = productPrefixTerm(text, &textBinds, true);
+        } else if (starting > 0) {
             term = prefix;
         } else if (!(term = dm.productTextMatch(text, &match)).isEmpty()) {
             textBinds = {match};
