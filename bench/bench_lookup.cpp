@@ -156,6 +156,19 @@ int main(int argc, char **argv)
     time("purchase, supplier who never bought it, popular product", true, [&] { return int(priceHistory(dm, QStringLiteral("CG"), noSupplier, BenchDb::PopularProduct).size()); });
     time("sales, big customer, popular product", true, [&] { return int(priceHistory(dm, QStringLiteral("XS"), BenchDb::BigCustomer, BenchDb::PopularProduct).size()); });
 
+    std::printf("\nWhile typing: the picker's first page (what a search shows at once):\n");
+    const QList<int> grid{11, 22, 33, 44, 55, 66, 77, 88, 99, 110};
+    for (const char *text : {"7", "0", "Y", "YL", "饮料", "777", "7777", "饮料12", "料123号", ""}) {
+        const QString label = QStringLiteral("first page for \"%1\"").arg(QString::fromUtf8(text));
+        time(qPrintable(label), true, [&] { return int(findProducts(dm, QStringLiteral("jh"), QString::fromUtf8(text), grid, 0, 100).size()); });
+    }
+    time("price history first page, big supplier, popular product", true, [&] {
+        return int(priceHistory(dm, QStringLiteral("CG"), BenchDb::BigSupplier, BenchDb::PopularProduct, 0, 100).size());
+    });
+    time("price history first page, big customer, popular product", true, [&] {
+        return int(priceHistory(dm, QStringLiteral("XS"), BenchDb::BigCustomer, BenchDb::PopularProduct, 0, 100).size());
+    });
+
     std::printf("\nSearches that open the picker (the query only):\n");
     const QList<int> onGrid{11, 22, 33, 44, 55, 66, 77, 88, 99, 110};
     time("products containing \"7777\"", false, [&] { return int(findProducts(dm, QStringLiteral("jh"), QStringLiteral("7777"), onGrid).size()); });

@@ -255,7 +255,7 @@ void TstQueryPlans::productSearchReadsItsIndexes_data()
     QTest::newRow("every product") << QString() << walk << false;
 }
 
-// Typing in a line's code cell: a search on ten thousand products reads the
+// Typing in a line's code cell: a search on 25 000 products reads the
 // few that match from an index, or walks them in the picker's order and stops
 // at its first page; it never reads every product nor sorts them, with or
 // without the planner's statistics.
@@ -266,7 +266,7 @@ void TstQueryPlans::productSearchReadsItsIndexes()
     QFETCH(bool, sorted);
     TestDb t;
     if (t.onServer()) QSKIP("the file's planner");
-    exec(t.db(), QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<10000) "
+    exec(t.db(), QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<25000) "
                                 "insert into SShop(theNum,theName,thePY,theType,theUnit,theState,theDel) "
                                 "select 'P'||i, '品号'||i, 'PM'||i, '类'||(i%20), '个', '启用', '否' from n"));
     exec(t.db(), QStringLiteral("insert into SShop(theNum,theName,thePY,theType,theUnit,theState,theDel) values "

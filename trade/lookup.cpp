@@ -185,13 +185,20 @@ QList<int> productsOnGrid(const PickerCaller &caller)
     return ids;
 }
 
-QString findProductsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
-                        int limit, QVariantList *bound)
+namespace {
+// The first products in the picker's order a search by "contains" looks at
+// before it reads every product.
+const int FirstLooked = 5000;
+
+// findProductsSql over `source` (SShop, or the first of them in order);
+// *readsAll tells a search that reads every product's texts.
+QString productsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
+                    int limit, QVariantList *bound, const QString &source, bool *readsAll)
 {
     const CallerRule &s = ruleOf(code);
     // Live products, in the picker's order: its first page is read from the
     // index of that order, not by sorting every match.
-    QString sql = QStringLiteral("select %1 from SShop where theState='启用' and theDel='否'").arg(productColumns(s));
+    QString sql = QStringLiteral("select %1 from %2 where theState='启用' and theDel='否'").arg(productColumns(s), source);
     QVariantList binds;
     if (!excluded.isEmpty()) {
         QStringList marks;
@@ -201,6 +208,7 @@ QString findProductsSql(frmDM &dm, const QString &code, const QString &text, con
         }
         sql += QStringLiteral(" and ID not in (%1)").arg(marks.join(QLatin1Char(',')));
     }
+    bool sortAll = false;
     if (!text.isEmpty()) {
         QVariantList textBinds;
         const QString prefix = productPrefixTerm(text, &textBinds);
@@ -208,10 +216,12 @@ QString findProductsSql(frmDM &dm, const QString &code, const QString &text, con
         QString term;
         // One or two characters: the products whose code or input code starts
         // with them; only when there are none, every product whose texts
-        // contain them. A few hundred are read from the indexes of code and
-        // input code and put in order; more (a digit every code starts
-        // with) are met walking the picker's order, which stops at the page.
-        const int many = 500;
+        // contain them. Up to many thousands are read from the indexes of
+        // code and input code and put in order. Beyond (a digit every code
+        // starts with), matches are met everywhere walking the picker's order,
+        // which stops at the page: fewer lie in a few categories, where the
+        // walk would pass every product of the categories before.
+        const int many = 20000;
         const int starting = prefix.isEmpty() ? 0
             : dm.value(QStringLiteral("select count(*) from (%1 and %2 limit %3) F").arg(sql, prefix).arg(many + 1), binds + textBinds).toInt();
         if (starting > many) {
@@ -222,28 +232,57 @@ QString findProductsSql(frmDM &dm, const QString &code, const QString &text, con
         } else if (!(term = dm.productTextMatch(text, &match)).isEmpty()) {
             textBinds = {match};
         } else {
+            // Every product's texts are read once and the matches put in
+            // order: walking the picker's order instead would read most
+            // products again, one by one, when the text is that of a category.
             term = QStringLiteral("(%1 or %2 or %3)").arg(dm.likeTerm(QStringLiteral("theName")), dm.likeTerm(QStringLiteral("thePY")),
                                                           dm.likeTerm(QStringLiteral("theNum")));
             textBinds = {pattern(text), pattern(text), pattern(text)};
+            sortAll = true;
         }
         sql += QStringLiteral(" and ") + term;
         binds += textBinds;
     }
-    sql += QStringLiteral(" order by theType,theName,theUnit,ID");
+    // An expression of the category keeps a search that reads every product
+    // off the index of the picker's order.
+    sql += sortAll ? QStringLiteral(" order by theType||'',theName,theUnit,ID") : QStringLiteral(" order by theType,theName,theUnit,ID");
     if (limit >= 0) {
         sql += QStringLiteral(" limit ? offset ?");
         binds << limit << offset;
     }
     *bound = binds;
+    if (readsAll) *readsAll = sortAll;
     return sql;
+}
+} // namespace
+
+QString findProductsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
+                        int limit, QVariantList *binds)
+{
+    return productsSql(dm, code, text, excluded, offset, limit, binds, QStringLiteral("SShop"), nullptr);
 }
 
 QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded,
                                  int offset, int limit)
 {
     QVariantList binds;
-    const QString sql = findProductsSql(dm, code, text, excluded, offset, limit, &binds);
+    bool readsAll = false;
+    const QString sql = productsSql(dm, code, text, excluded, offset, limit, &binds, QStringLiteral("SShop"), &readsAll);
     QVector<ProductHit> out;
+    if (readsAll && limit >= 0 && offset + limit <= FirstLooked) {
+        // A page of "contains" is often met among the first products in
+        // order (a digit found everywhere): those first are looked at, and
+        // when they hold the whole page it is the page. Otherwise (the text
+        // of a few categories) every product is read.
+        QVariantList firstBinds;
+        const QString first = productsSql(dm, code, text, excluded, offset, limit, &firstBinds,
+                                          QStringLiteral("(select * from SShop order by theType,theName,theUnit,ID limit %1) S")
+                                              .arg(FirstLooked), nullptr);
+        for (const QVariantList &v : dm.rows(QString(first).replace(QStringLiteral("order by theType||''"), QStringLiteral("order by theType")), firstBinds))
+            out << toProduct(v);
+        if (out.size() == limit) return out;
+        out.clear();
+    }
     for (const QVariantList &v : dm.rows(sql, binds)) out << toProduct(v);
     return out;
 }
