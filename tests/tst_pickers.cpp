@@ -85,6 +85,7 @@ private slots:
     void priceHistory();
     void shortSearchStartsWithCodes();
     void pickerReadsOnAsItScrolls();
+    void containsPagesAreTheListsPages();
     void priceHistoryReadsOnAsItScrolls();
 };
 
@@ -494,6 +495,27 @@ void TstPickers::shortSearchStartsWithCodes()
 
 namespace {
 int rows(QTableView *v) { return v->model()->rowCount(); }
+}
+
+// A page of a "contains" search is the same part of the whole list whether
+// the matches lie everywhere ("1": among the first products in order) or
+// only in the last category ("尾类"), whatever the page.
+void TstPickers::containsPagesAreTheListsPages()
+{
+    TestDb t;
+    t.dm().mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
+                                "insert into SShop(theNum,theName,thePY,theType,theUnit,theJH,theXS,theState,theDel) "
+                                "select 'K'||i, case when i>5800 then '尾类货'||i else '货'||i end, 'H', "
+                                "case when i>5800 then '类9' else '类'||(i%5) end, '个', 1, 2, '启用', '否' from n"));
+    for (const char *text : {"1", "尾类"}) {
+        const QString s = QString::fromUtf8(text);
+        const auto all = findProducts(t.dm(), "jh", s, {7});
+        QVERIFY(all.size() > 150);
+        for (int offset : {0, 100}) {
+            const auto page = findProducts(t.dm(), "jh", s, {7}, offset, 100);
+            QCOMPARE(names(page), names(all.mid(offset, 100)));
+        }
+    }
 }
 
 // 250 matches: the picker shows the first page at once and reads on as the
