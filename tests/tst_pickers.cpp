@@ -503,10 +503,10 @@ int rows(QTableView *v) { return v->model()->rowCount(); }
 void TstPickers::containsPagesAreTheListsPages()
 {
     TestDb t;
-    t.dm().mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<6000) "
+    t.dm().mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
                                 "insert into SShop(theNum,theName,thePY,theType,theUnit,theJH,theXS,theState,theDel) "
-                                "select 'K'||i, case when i>5800 then '尾类货'||i else '货'||i end, 'H', "
-                                "case when i>5800 then '类9' else '类'||(i%5) end, '个', 1, 2, '启用', '否' from n"));
+                                "select 'K'||i, case when i>2800 then '尾类货'||i else '货'||i end, 'H', "
+                                "case when i>2800 then '类9' else '类'||(i%5) end, '个', 1, 2, '启用', '否' from n"));
     for (const char *text : {"1", "尾类"}) {
         const QString s = QString::fromUtf8(text);
         const auto all = findProducts(t.dm(), "jh", s, {7});

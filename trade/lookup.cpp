@@ -188,7 +188,7 @@ QList<int> productsOnGrid(const PickerCaller &caller)
 namespace {
 // The first products in the picker's order a search by "contains" looks at
 // before it reads every product.
-const int FirstLooked = 5000;
+const int FirstLooked = 1000;
 
 // findProductsSql over `source` (SShop, or the first of them in order);
 // *readsAll tells a search that reads every product's texts.
