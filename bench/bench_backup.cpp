@@ -72,6 +72,7 @@ double longestWait(const QString &file, const std::function<void()> &work)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchDb::useArguments(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "bench_backup folder [rounds] [--server postgresql://…]\n");
         return 2;
@@ -105,7 +106,7 @@ int main(int argc, char **argv)
     {
         frmDM dm(QSqlDatabase::database(conn));
         G.AppPath = work + QLatin1Char('/');
-        G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+        G.WorkDate = BenchDb::workDate();
         G.LoginName = QStringLiteral("系统管理员");
         const bool onServer = EngineInfo::onServer(dm.db());
         const QString file = onServer ? QString() : QFileInfo(dm.db().databaseName()).absoluteFilePath();

@@ -64,6 +64,7 @@ bool writeWorkbook(const QString &file, int round)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchDb::useArguments(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
     {
         frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
         dm.FindDept();
-        G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+        G.WorkDate = BenchDb::workDate();
         G.LoginName = QStringLiteral("系统管理员");
         if (BenchDb::hasStatistics(dm.db()))
             std::printf("note: this file carries planner statistics; the timings are meant for a file without them\n");

@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     }
     frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
     dm.FindDept();
-    G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+    G.WorkDate = BenchDb::workDate();
     G.LoginName = QStringLiteral("系统管理员");
     G.AppPath = exportDir.path() + QLatin1Char('/');
     ExportOpen::setOpener([](const QString &) { return true; });

@@ -4,7 +4,7 @@
 // planner statistics, with one supplier holding half the receipts and a product
 // on 2 000 lines of every line table.
 //
-//   bench_lookup [folder] [rounds]
+//   bench_lookup [folder] [rounds] [--years 30] [--server postgresql://…]
 //
 // The folder keeps the database between runs (a temporary one when not given).
 #include "benchdb.h"
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     }
     frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
     dm.FindDept();
-    G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+    G.WorkDate = BenchDb::workDate();
     G.LoginName = QStringLiteral("系统管理员");
     if (BenchDb::hasStatistics(dm.db()))
         std::printf("note: this file carries planner statistics; the timings are meant for a file without them\n");
@@ -155,6 +155,19 @@ int main(int argc, char **argv)
     time("purchase, big supplier, a product only others supplied", true, [&] { return int(priceHistory(dm, QStringLiteral("CG"), BenchDb::BigSupplier, BenchDb::OthersProduct).size()); });
     time("purchase, supplier who never bought it, popular product", true, [&] { return int(priceHistory(dm, QStringLiteral("CG"), noSupplier, BenchDb::PopularProduct).size()); });
     time("sales, big customer, popular product", true, [&] { return int(priceHistory(dm, QStringLiteral("XS"), BenchDb::BigCustomer, BenchDb::PopularProduct).size()); });
+
+    std::printf("\nWhile typing: the picker's first page (what a search shows at once):\n");
+    const QList<int> grid{11, 22, 33, 44, 55, 66, 77, 88, 99, 110};
+    for (const char *text : {"7", "0", "Y", "YL", "饮料", "777", "7777", "饮料12", "料123号", ""}) {
+        const QString label = QStringLiteral("first page for \"%1\"").arg(QString::fromUtf8(text));
+        time(qPrintable(label), true, [&] { return int(findProducts(dm, QStringLiteral("jh"), QString::fromUtf8(text), grid, 0, 100).size()); });
+    }
+    time("price history first page, big supplier, popular product", true, [&] {
+        return int(priceHistory(dm, QStringLiteral("CG"), BenchDb::BigSupplier, BenchDb::PopularProduct, 0, 100).size());
+    });
+    time("price history first page, big customer, popular product", true, [&] {
+        return int(priceHistory(dm, QStringLiteral("XS"), BenchDb::BigCustomer, BenchDb::PopularProduct, 0, 100).size());
+    });
 
     std::printf("\nSearches that open the picker (the query only):\n");
     const QList<int> onGrid{11, 22, 33, 44, 55, 66, 77, 88, 99, 110};

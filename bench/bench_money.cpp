@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     }
     frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
     dm.FindDept();
-    G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+    G.WorkDate = BenchDb::workDate();
     G.LoginName = QStringLiteral("系统管理员");
     if (BenchDb::hasStatistics(dm.db())) std::printf("note: the file carries planner statistics\n");
     // Errors are printed, never waited for.

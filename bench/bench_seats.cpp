@@ -86,10 +86,10 @@ int runSeat(const QString &folder, int argc, char **argv, int seat, int seconds,
     }
     frmDM dm(QSqlDatabase::database(MainConnection));
     dm.FindDept();
-    G.WorkDate = BenchDb::WorkDate;
+    G.WorkDate = BenchDb::workDate();
     G.LoginName = QStringLiteral("系统管理员");
     G.ShopFKC = false;
-    const QDate day = QDate::fromString(QString::fromLatin1(BenchDb::WorkDate), Qt::ISODate);
+    const QDate day = QDate::fromString(BenchDb::workDate(), Qt::ISODate);
 
     QElapsedTimer clock;
     clock.start();
@@ -180,6 +180,7 @@ bool round(const QString &self, const QStringList &common, int seats, int second
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchDb::useArguments(argc, argv);
     if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "bench_seats folder [--seats 8] [--seconds 30] [--server postgresql://…]\n");
         return 2;

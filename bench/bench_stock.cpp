@@ -109,6 +109,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchDb::useArguments(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     g_rounds = argc > 2 && argv[2][0] != '-' ? std::max(1, std::atoi(argv[2])) : 15;
@@ -151,7 +152,7 @@ int main(int argc, char **argv)
     {
         frmDM dm(QSqlDatabase::database(QString::fromLatin1(MainConnection)));
         dm.FindDept();
-        G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+        G.WorkDate = BenchDb::workDate();
         G.LoginName = QStringLiteral("系统管理员");
         G.ShopName = QStringLiteral("测试商店");
         G.ShopFKC = false;

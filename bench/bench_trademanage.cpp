@@ -195,7 +195,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(err));
         return 1;
     }
-    G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
+    G.WorkDate = BenchDb::workDate();
     G.LoginName = QStringLiteral("系统管理员");
     G.ShopName = QStringLiteral("测试商店");
     if (BenchDb::hasStatistics(QSqlDatabase::database(QString::fromLatin1(MainConnection))))

@@ -53,6 +53,7 @@ TradeDoc makeDoc(TradeKind kind, int round)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchDb::useArguments(argc, argv);
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     const int rounds = argc > 2 && argv[2][0] != '-' ? std::atoi(argv[2]) : 15;
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     }
     frmDM dm(QSqlDatabase::database(MainConnection));
     dm.FindDept();
-    G.WorkDate = BenchDb::WorkDate;
+    G.WorkDate = BenchDb::workDate();
     G.LoginName = "系统管理员";
     // No negative stock: every sales line is checked against the stock, which the
     // receipts saved before it raised by the same quantities in the same warehouse.

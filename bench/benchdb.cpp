@@ -6,6 +6,7 @@
 #include "data/engine.h"
 #include "data/transaction.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <initializer_list>
 #include <utility>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace BenchDb {
@@ -25,6 +27,15 @@ namespace {
 
 // Raised whenever what the builder writes changes, so that older files are made anew.
 const char *const BuilderVersion = "3";
+
+int g_years = 10;
+// How many times the rows of ten years the books hold.
+int scale() { return g_years / 10; }
+// The mark of a finished build: the builder's version, and the size beyond ten years.
+QString builderMark()
+{
+    return g_years == 10 ? QLatin1String(BuilderVersion) : QStringLiteral("%1 %2y").arg(QLatin1String(BuilderVersion)).arg(g_years);
+}
 
 QString readyMark(const QString &folder) { return folder + QStringLiteral("/Data/bench-ready"); }
 
@@ -177,7 +188,7 @@ QStringList tradeDocuments(const Kind &k)
                                                : QString()}};
     QStringList s;
     // Fourteen documents a day from 2004-01-01: ten years.
-    s << counter(DocumentsPerKind) + sql(
+    s << counter(DocumentsPerKind * scale()) + sql(
              ", d(i,day,uid) as (select i, date('2004-01-01','+'||(i/14)||' days'), {partner} from n) "
              "insert into {head}(theNum,theDate,myDate,UID,MName,WName,AName,UName,IName,Remark,theHJ,theSJ,{owed},"
              "theCount,theDX,{ycColumn}theDel) "
@@ -209,7 +220,7 @@ QStringList vouchers()
 {
     QStringList s;
     for (const bool pay : {true, false}) {
-        s << counter(10000) + sql(
+        s << counter(10000 * scale()) + sql(
                  ", d(i,day) as (select i, date('2004-01-01','+'||(i*5/14)||' days') from n) "
                  "insert into {table}(theNum,theDate,myDate,UID,MName,AName,UName,IName,Remark,theDX,theDel,{amount}) "
                  "select '{prefix}'||substr(strftime('%Y%m%d',day),3)||'-'||printf('%04d',i%3+1), day, day, {partner}, "
@@ -241,7 +252,7 @@ QStringList stockDocuments()
                       {"dValue", k.issuing ? warehouseOf(QStringLiteral("(i+7)")) + QStringLiteral(", ") : QString()},
                       {"tColumns", k.totals ? QStringLiteral("theSum,theCount,theDX,") : QString()},
                       {"tValues", k.totals ? QStringLiteral("50, 5, '伍拾元整', ") : QString()}};
-        s << counter(5000) + sql(
+        s << counter(5000 * scale()) + sql(
                  ", d(i,day) as (select i, date('2004-01-01','+'||(i*5/7)||' days') from n) "
                  "insert into {head}(theNum,theDate,myDate,WName,{dColumn}UName,IName,Remark,{tColumns}theDel) "
                  "select '{prefix}'||substr(strftime('%Y%m%d',day),3)||'-'||printf('%04d',i%2+1), day, day, {warehouse}, {dValue}"
@@ -261,7 +272,7 @@ QStringList ledgers()
     QStringList s;
     // The stock ledger: a million movements over ten years, mostly receipts and
     // deliveries, the popular product on one row in 500.
-    s << counter(1000000) + sql(
+    s << counter(1000000 * scale()) + sql(
              "insert into SList(theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName) "
              "select {day}, "
              "case i%10 when 0 then '采购入库' when 1 then '采购入库' when 2 then '采购入库' when 3 then '采购退货' "
@@ -274,7 +285,7 @@ QStringList ledgers()
              "1+(i%50), (i*13)%500, case i%3 when 0 then '张三' when 1 then '李四' else '系统管理员' end from n",
              {{"day", day}, {"warehouse", warehouseOf(QStringLiteral("i"))}, {"popular", num(PopularProduct)}});
     // The money log.
-    s << counter(200000) + sql(
+    s << counter(200000 * scale()) + sql(
              "insert into UList(theDate,theType,theNum,theIn,theOut,MName,UName,IName) "
              "select {day}, "
              "case i%6 when 0 then '采购入库录入' when 1 then '采购退货录入' when 2 then '销售退货录入' "
@@ -291,7 +302,7 @@ void build(QSqlDatabase db)
 {
     QElapsedTimer t;
     t.start();
-    std::printf("building the benchmark database (a few minutes):\n");
+    std::printf("building the benchmark database of %d years (a few minutes a decade):\n", g_years);
     // A larger page cache for the build only: the file itself is not changed by it.
     exec(db, QStringLiteral("PRAGMA cache_size=-262144"));
     step(db, "warehouses, products, partners, stock", masterData());
@@ -319,7 +330,7 @@ bool open(const QString &folder, const QString &name, QString *error)
     QFile mark(readyMark(folder));
     bool ready = false;
     if (QFileInfo::exists(db) && mark.open(QIODevice::ReadOnly)) {
-        ready = mark.readAll().trimmed() == BuilderVersion;
+        ready = QString::fromLatin1(mark.readAll().trimmed()) == builderMark();
         mark.close();
     }
     if (!ready) {
@@ -334,7 +345,7 @@ bool open(const QString &folder, const QString &name, QString *error)
         if (error) *error = e.text();
         return false;
     }
-    if (!mark.open(QIODevice::WriteOnly) || mark.write(BuilderVersion) < 0) {
+    if (!mark.open(QIODevice::WriteOnly) || mark.write(builderMark().toLatin1()) < 0) {
         if (error) *error = QStringLiteral("cannot write ") + mark.fileName();
         return false;
     }
@@ -361,7 +372,7 @@ bool openServer(const QString &folder, const QString &url, const QString &name, 
         {
             QSqlQuery q(to);
             copied = EngineInfo::tableNames(to).contains(QStringLiteral("benchcopy")) && q.exec(QStringLiteral("select theMark from BenchCopy"))
-                     && q.next() && q.value(0).toString() == QLatin1String(BuilderVersion);
+                     && q.next() && q.value(0).toString() == builderMark();
         }
         if (!copied && (count(to, "SShop") > 0 || count(to, "UJH") > 0)) {
             if (error) *error = QStringLiteral("the server database holds other books: give an empty database");
@@ -395,7 +406,7 @@ void markServerCopy(QSqlDatabase db)
 {
     exec(db, QStringLiteral("create table if not exists BenchCopy(theMark text)"));
     exec(db, QStringLiteral("delete from BenchCopy"));
-    exec(db, QStringLiteral("insert into BenchCopy values('%1')").arg(QLatin1String(BuilderVersion)));
+    exec(db, QStringLiteral("insert into BenchCopy values('%1')").arg(builderMark()));
 }
 
 QString serverArgument(int argc, char **argv)
@@ -405,8 +416,22 @@ QString serverArgument(int argc, char **argv)
     return QString();
 }
 
+int years() { return g_years; }
+
+QString workDate()
+{
+    return QDate::fromString(QLatin1String(WorkDate), Qt::ISODate).addYears(g_years - 10).toString(Qt::ISODate);
+}
+
+void useArguments(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--years") == 0) g_years = std::atoi(argv[i + 1]) >= 30 ? 30 : 10;
+}
+
 bool openChosen(const QString &folder, int argc, char **argv, const QString &name, QString *error)
 {
+    useArguments(argc, argv);
     const QString server = serverArgument(argc, argv);
     if (server.isEmpty()) return open(folder, name, error);
     std::printf("books on the server %s\n", qPrintable(server));

@@ -1,5 +1,7 @@
 #pragma once
-// The database the timing programs measure on: a shop file of about ten years,
+// The database the timing programs measure on: a shop file of about ten years
+// (or thirty, with "--years 30": three times the documents, ledger and log rows
+// over thirty years, the same products and partners),
 // made the way the program makes its own (openDatabase and the schema of
 // data/connection.h), filled with uneven data and never analysed, so that the
 // query planner has no statistics, as on a real shop's file:
@@ -31,13 +33,21 @@ namespace BenchDb {
 // The facts the benchmarks look things up by.
 inline constexpr int Products = 100000;
 inline constexpr int Partners = 2000;
-inline constexpr int DocumentsPerKind = 50000;
+inline constexpr int DocumentsPerKind = 50000; // in ten years
 inline constexpr int BigSupplier = 1;      // half of the receipts and purchase returns
 inline constexpr int BigCustomer = 2;      // half of the deliveries and sales returns
 inline constexpr int SmallSupplier = 3;    // a supplier with a few receipts
 inline constexpr int PopularProduct = 77777; // on 2 000 lines of every line table
 inline constexpr int OthersProduct = 88888;  // on 2 000 lines of every line table, none of the big partners
-inline constexpr const char *WorkDate = "2013-12-02"; // the day after the last document
+inline constexpr const char *WorkDate = "2013-12-02"; // the day after the last document of ten years
+
+// The years of books the programs build and open: 10, or 30 when the
+// arguments hold "--years 30" (see useArguments). Each size needs a folder of its own.
+int years();
+// The work date of the books of years(): WorkDate, or twenty years later.
+QString workDate();
+// Takes the size from the arguments ("--years 30"); openChosen does it itself.
+void useArguments(int argc, char **argv);
 inline constexpr const char *Warehouses[] = {"一号库", "二号库", "三号库", "四号库", "五号库"};
 
 // The database file in `folder`.

@@ -176,6 +176,11 @@ QString frmDM::likeTerm(const QString &field) const
     return EngineInfo::likeTerm(EngineInfo::of(m_db), field);
 }
 
+QString frmDM::productTextMatch(const QString &text, QVariant *bind) const
+{
+    return EngineInfo::productTextMatch(EngineInfo::of(m_db), text, bind);
+}
+
 QVector<QVariantList> frmDM::rowsOfIds(const QString &sql, const QVariantList &lead, const QList<int> &ids, bool toChange)
 {
     constexpr int PerStatement = 500;

@@ -90,6 +90,33 @@ QStringList productSearchIndex(Engine e)
                            "(theName gin_trgm_ops, thePY gin_trgm_ops, theNum gin_trgm_ops)")};
 }
 
+QStringList productTextTable(Engine e)
+{
+    if (e == Engine::Server) return {};
+    const QString add = QStringLiteral("INSERT INTO SShopSearch(rowid,theNum,theName,thePY) "
+                                       "VALUES(new.ID,new.theNum,new.theName,new.thePY);");
+    const QString remove = QStringLiteral("INSERT INTO SShopSearch(SShopSearch,rowid,theNum,theName,thePY) "
+                                          "VALUES('delete',old.ID,old.theNum,old.theName,old.thePY);");
+    return {QStringLiteral("CREATE VIRTUAL TABLE SShopSearch USING fts5(theNum, theName, thePY, content='SShop', "
+                           "content_rowid='ID', tokenize='trigram')"),
+            QStringLiteral("INSERT INTO SShopSearch(SShopSearch) VALUES('rebuild')"),
+            QStringLiteral("CREATE TRIGGER TR_SShop_SearchAdd AFTER INSERT ON SShop BEGIN %1 END").arg(add),
+            QStringLiteral("CREATE TRIGGER TR_SShop_SearchRemove AFTER DELETE ON SShop BEGIN %1 END").arg(remove),
+            QStringLiteral("CREATE TRIGGER TR_SShop_SearchChange AFTER UPDATE OF ID, theNum, theName, thePY ON SShop "
+                           "BEGIN %1 %2 END").arg(remove, add)};
+}
+
+QString productTextMatch(Engine e, const QString &text, QVariant *bind)
+{
+    // Trigrams answer texts of three characters or more; LIKE's wildcards
+    // are no characters to them.
+    if (e == Engine::Server || text.toUcs4().size() < 3 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')))
+        return QString();
+    // The text as one phrase: the trigram table finds it anywhere in a column.
+    *bind = QString(QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
+    return QStringLiteral("ID in (select rowid from SShopSearch where SShopSearch match ?)");
+}
+
 bool writeWithoutWaiting(QSqlDatabase db, const std::function<void()> &write)
 {
     sqlite3 *file = of(db) == Engine::File ? SqliteFile::handleOf(db) : nullptr;
@@ -102,6 +129,31 @@ bool writeWithoutWaiting(QSqlDatabase db, const std::function<void()> &write)
     }
     if (file) sqlite3_busy_timeout(file, LockWaitMs);
     return ok;
+}
+
+QStringList linePartnerKept(Engine e, const QString &head, const QString &lines)
+{
+    if (e == Engine::Server) {
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION jxc_line_partner() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$f$ BEGIN EXECUTE format('select UID from %I where theNum=$1', TG_ARGV[0]) "
+                               "INTO NEW.UID USING NEW.theNum; RETURN NEW; END $f$"),
+                QStringLiteral("CREATE OR REPLACE FUNCTION jxc_document_partner() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$f$ BEGIN EXECUTE format('update %I set UID=$1 where theNum=$2 and UID is distinct from $1', "
+                               "TG_ARGV[0]) USING NEW.UID, NEW.theNum; RETURN NULL; END $f$"),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Partner ON %1").arg(lines),
+                QStringLiteral("CREATE TRIGGER TR_%1_Partner BEFORE INSERT OR UPDATE OF theNum ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION jxc_line_partner('%2')").arg(lines, head.toLower()),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Partner ON %1").arg(head),
+                QStringLiteral("CREATE TRIGGER TR_%1_Partner AFTER INSERT OR UPDATE OF UID, theNum ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION jxc_document_partner('%2')").arg(head, lines.toLower())};
+    }
+    const QString fromHead = QStringLiteral("UPDATE %1 SET UID=(select UID from %2 where theNum=new.theNum) WHERE ID=new.ID;")
+                                 .arg(lines, head);
+    const QString toLines = QStringLiteral("UPDATE %1 SET UID=new.UID WHERE theNum=new.theNum and UID is not new.UID;").arg(lines);
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_Partner AFTER INSERT ON %1 BEGIN %2 END").arg(lines, fromHead),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_PartnerNum AFTER UPDATE OF theNum ON %1 BEGIN %2 END").arg(lines, fromHead),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_Partner AFTER INSERT ON %1 BEGIN %2 END").arg(head, toLines),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_PartnerSet AFTER UPDATE OF UID, theNum ON %1 BEGIN %2 END").arg(head, toLines)};
 }
 
 QStringList appendOnly(Engine e, const QString &table, const QString &refusal)

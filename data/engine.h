@@ -49,6 +49,26 @@ QList<QPair<QString, QString>> indexDefinitions(QSqlDatabase db);
 // serve every search text of three characters or more.
 QStringList productSearchIndex(Engine e);
 
+// The file's trigram table of the product texts (code, name, input code),
+// kept in step with SShop by triggers whoever writes products, and filled
+// from the products already there; nothing on the server, whose trigram
+// indexes (productSearchIndex) serve the lookup's "contains" as it is.
+QStringList productTextTable(Engine e);
+
+// The product lookup's "contains" over code, name and input code answered
+// from the file's trigram table: a condition on SShop.ID with its one bound
+// value in *bind. Empty where it cannot answer exactly what "contains" would
+// (the server, a text of fewer than three characters, a wildcard in the
+// text): the lookup then tests the texts themselves.
+QString productTextMatch(Engine e, const QString &text, QVariant *bind);
+
+// The statements that keep the partner of each line of `lines` (its column
+// UID) the partner of its document in `head`: a line takes its document's
+// partner when it is written, and a document's lines follow when its partner
+// or number is written, whichever of the two is written first. On the file
+// triggers, on the server trigger functions. Made again without harm.
+QStringList linePartnerKept(Engine e, const QString &head, const QString &lines);
+
 // The statements that make `table` refuse every change and removal of its
 // rows (rows can only be added): on the file, triggers that abort the
 // statement; on the server, a trigger function that raises an error on

@@ -7,12 +7,11 @@
 
 QString latestLinePriceSql(const QString &head, const QString &lines)
 {
-    // The product's lines, newest first, each looked up in its own document
-    // until one belongs to the partner. The partner is only compared, never
-    // searched by: walking a big supplier's documents for every line of a
-    // popular product takes seconds, whatever the planner knows of the file.
-    return QStringLiteral("select L.thePrice from %2 L where L.SID=? "
-                          "and ? in (select H.UID from %1 H where H.theNum=L.theNum and H.theDel='否') "
+    // The partner's lines of the product, newest first, through the index of
+    // product and partner; the first whose document is live. A partner who
+    // never had the product has no line there to look at.
+    return QStringLiteral("select L.thePrice from %2 L where L.SID=? and L.UID=? "
+                          "and exists (select 1 from %1 H where H.theNum=L.theNum and H.theDel='否') "
                           "order by L.ID desc limit 1")
         .arg(head, lines);
 }

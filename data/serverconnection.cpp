@@ -134,6 +134,13 @@ bool prepareSession(QSqlDatabase db, QString *error)
         exec(db, QStringLiteral("SET lock_timeout = %1").arg(EngineInfo::LockWaitMs));
         // Notices ("relation already exists, skipping") are of no use to a seat.
         exec(db, QStringLiteral("SET client_min_messages = warning"));
+        // The data module keeps its statements prepared. From a statement's
+        // sixth run the server may plan it once for any value (a generic
+        // plan), which on the books' uneven data reads and sorts every line
+        // of a popular product for any partner, or every document of the
+        // biggest partner for a small one. Each run is planned with its own
+        // values, as the same statement sent with them would be.
+        exec(db, QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     } catch (const DbError &e) {
         if (error) *error = e.text();
         return false;

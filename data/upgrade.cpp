@@ -181,6 +181,38 @@ void pagesInOrder(QSqlDatabase db, QStringList *)
     exec(db, QStringLiteral("CREATE INDEX IX_UKC_WNameID ON UKC(WName, ID)"));
 }
 
+// Version 11: the purchase and sales lines carry their document's partner,
+// kept so by the engine whoever writes lines or documents, and are indexed by
+// product and partner in line order: the suggested price and the price
+// history of a product for one partner read that partner's lines of it
+// newest first, and find at once that there are none, instead of looking at
+// every line of the product.
+void partnerOnLines(QSqlDatabase db, QStringList *)
+{
+    const Engine e = EngineInfo::of(db);
+    for (const char *h : {"UJH", "UXS"}) {
+        const QString head = QLatin1String(h), lines = head + QStringLiteral("_List");
+        exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN UID INT").arg(lines));
+        exec(db, QStringLiteral("update %1 set UID=(select H.UID from %2 H where H.theNum=%1.theNum)").arg(lines, head));
+        exec(db, QStringLiteral("CREATE INDEX IX_%1_SIDUID ON %1(SID,UID,ID)").arg(lines));
+        for (const QString &sql : EngineInfo::linePartnerKept(e, head, lines)) exec(db, sql);
+    }
+}
+
+// Version 12: the product lookup while typing. On the file a trigram table
+// of the product texts answers "contains" for three characters or more (the
+// server's trigram indexes already do); on both, the products in the
+// picker's order (category, name, unit) let its first page be read without
+// sorting every match; the upper-cased code and input code let one or two
+// typed characters find the products they start, in any case of A to Z.
+void productLookupIndexes(QSqlDatabase db, QStringList *)
+{
+    for (const QString &sql : EngineInfo::productTextTable(EngineInfo::of(db))) exec(db, sql);
+    exec(db, QStringLiteral("CREATE INDEX IX_SShop_theTypetheNametheUnitID ON SShop(theType,theName,theUnit,ID)"));
+    exec(db, QStringLiteral("CREATE INDEX IX_SShop_UpperNum ON SShop(upper(theNum))"));
+    exec(db, QStringLiteral("CREATE INDEX IX_SShop_UpperPY ON SShop(upper(thePY))"));
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -193,6 +225,8 @@ const QList<Step> &steps()
         {8, opLogByUser},
         {9, seatFunctions},
         {10, pagesInOrder},
+        {11, partnerOnLines},
+        {12, productLookupIndexes},
     };
     return s;
 }

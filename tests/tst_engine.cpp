@@ -131,15 +131,18 @@ void TstEngine::productSearchHasAnIndexOnTheServer()
     frmDM &dm = t.dm();
     for (int i = 1; i <= 50; ++i) t.addProduct(QStringLiteral("商品%1").arg(i * 7777));
     // The lookup's own test, as the lookup writes it, can use the index: the
-    // planner is kept from reading the table itself to show it.
+    // planner is kept from reading the table itself, or the whole index of
+    // the picker's order in its place, to show it.
     QString term = dm.likeTerm(QStringLiteral("theName"));
     term.replace(QLatin1Char('?'), QStringLiteral("'%7777%'"));
-    QSqlQuery q(dm.db());
-    QVERIFY(q.exec(QStringLiteral("set enable_seqscan = off")));
+    QSqlQuery q(t.ownerDb());
+    QVERIFY(q.exec(QStringLiteral("begin")));
+    QVERIFY2(q.exec(QStringLiteral("drop index ix_sshop_thetypethenametheunitid")), qPrintable(q.lastError().text()));
+    QVERIFY(q.exec(QStringLiteral("set local enable_seqscan = off")));
     QVERIFY2(q.exec(QStringLiteral("explain select ID from SShop where ") + term), qPrintable(q.lastError().text()));
     QString plan;
     while (q.next()) plan += q.value(0).toString() + QLatin1Char('\n');
-    QVERIFY(q.exec(QStringLiteral("reset enable_seqscan")));
+    QVERIFY(q.exec(QStringLiteral("rollback")));
     QVERIFY2(plan.contains(QLatin1String("ix_sshop_search")), qPrintable(plan));
     // And finds what it should.
     int expected = 0;

@@ -6,8 +6,12 @@
 //     order, instead of sorting every row before it again; sorted by a title,
 //     a page sorts the keys only and reads its rows by key.
 // The planner without statistics plans alike whatever the number of rows, so
-// a small file shows what a shop's ten years get.
+// a small file shows what a shop's ten years get. The program's own upkeep at
+// exit (optimizeDatabase) leaves statistics behind: the first pages keep their
+// plans on such a file too.
+#include "data/connection.h"
 #include "data/globals.h"
+#include "data/maintenance.h"
 #include "money/statisticsscreen.h"
 #include "ui/filterrow.h"
 #include "ui/listscreen.h"
@@ -128,6 +132,8 @@ private slots:
     void nextPageStartsAtItsKey();
     void sortedPageReadsItsRowsByKey_data();
     void sortedPageReadsItsRowsByKey();
+    void firstPageKeepsItsPlanAfterTheUpkeep_data();
+    void firstPageKeepsItsPlanAfterTheUpkeep();
 
 private:
     QTemporaryDir m_dir;
@@ -258,6 +264,58 @@ void TstListPlans::sortedPageReadsItsRowsByKey()
     const QStringList steps = plan(m_db->db(), s->lastStatement());
     QVERIFY2(steps.value(0).contains(QLatin1String("USING INTEGER PRIMARY KEY (rowid=?)")),
              qPrintable(steps.join(QLatin1Char('\n')) + QLatin1Char('\n') + s->lastStatement()));
+}
+
+void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep_data()
+{
+    QTest::addColumn<bool>("analysed");
+    QTest::newRow("a session ended with the upkeep") << false;
+    QTest::newRow("a file analysed before, then the upkeep") << true;
+}
+
+// A session opens every list, then ends with the program's upkeep, on a file
+// shaped as a shop's: ten lines a document. With statistics the planner
+// would rather read every document and sort all of their lines (or every
+// product and sort all of its stock rows) than walk the list's own order and
+// stop at the page. In the next session each first page keeps its plan.
+void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep()
+{
+    QFETCH(bool, analysed);
+    for (const char *lines : {"UJH_List", "UXS_List"})
+        exec(m_db->db(), QStringLiteral("with recursive k(b) as (select 1 union all select b+1 from k where b<7) "
+                                        "insert into %1(theNum,SID,thePrice,theCount,theSum) "
+                                        "select H.theNum, 1 + (H.ID + k.b) % 10, 2, 3, 6 from %2 H, k")
+                             .arg(QLatin1String(lines), QString::fromLatin1(lines).section(QLatin1Char('_'), 0, 0)));
+    QStringList screens;
+    for (const char *name : {"frmJH_M", "frmXS_M", "frmCG_O_M", "frmXS_O_M", "frmJH_MX", "frmXS_MX", "frmCG_O_MX",
+                             "frmXS_O_MX", "frmJH_FKQ", "frmXS_SKQ", "frmCG_O_SKQ", "frmXS_O_FKQ", "frmList",
+                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC"})
+        screens << QString::fromLatin1(name);
+    QHash<QString, QString> sql;
+    QHash<QString, QStringList> before;
+    for (const QString &screen : screens) {
+        std::unique_ptr<ListScreen> s(open(screen));
+        s->BitBtn1Click();
+        sql[screen] = s->lastStatement();
+        before[screen] = plan(m_db->db(), sql[screen]);
+    }
+    if (analysed) exec(m_db->db(), QStringLiteral("ANALYZE"));
+    optimizeDatabase(m_db->db());
+
+    const QString next = QStringLiteral("next-session");
+    QString err;
+    QVERIFY2(openDatabase(m_db->location().file, next, &err), qPrintable(err));
+    QStringList changed;
+    for (const QString &screen : screens) {
+        const QStringList after = plan(QSqlDatabase::database(next), sql[screen]);
+        // A bloom filter may be put before a lookup; the tables' order and indexes stay.
+        const QStringList kept = after.filter(QRegularExpression(QStringLiteral("^(?!BLOOM FILTER)")));
+        if (kept != before[screen])
+            changed << screen + QLatin1Char('\n') + before[screen].join(QLatin1Char('\n')) + QStringLiteral("\n--- after:\n")
+                           + after.join(QLatin1Char('\n')) + QLatin1Char('\n') + sql[screen];
+    }
+    closeDatabase(next);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral("\n\n"))));
 }
 
 QTEST_MAIN(TstListPlans)

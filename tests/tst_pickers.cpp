@@ -83,6 +83,10 @@ private slots:
     void partnerSearch();
     void partnerZeroOneMany();
     void priceHistory();
+    void shortSearchStartsWithCodes();
+    void pickerReadsOnAsItScrolls();
+    void containsPagesAreTheListsPages();
+    void priceHistoryReadsOnAsItScrolls();
 };
 
 void TstPickers::callerTable()
@@ -456,6 +460,134 @@ void TstPickers::priceHistory()
     const auto sales = ::priceHistory(t.dm(), QStringLiteral("XS"), p, sid);
     QCOMPARE(sales.size(), 1);
     QCOMPARE(sales[0][1].toString(), QStringLiteral("XS06"));
+}
+
+// One or two typed characters are the start of a code or an input code when
+// some product has them there; otherwise every product containing them is
+// found. The search follows the products as they are saved, renamed and removed.
+void TstPickers::shortSearchStartsWithCodes()
+{
+    TestDb t;
+    const int cola = product(t.dm(), QStringLiteral("A100"), QStringLiteral("可乐"));
+    const int milk = product(t.dm(), QStringLiteral("B200"), QStringLiteral("维他A奶"));
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("a"), {})), QStringList{"可乐"});
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("wt"), {})), QStringList{"维他A奶"}); // input code WTAN
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("a"), {cola})), QStringList{"维他A奶"});
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("10"), {})), QStringList{"可乐"}); // contained in a code
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("他a"), {})), QStringList{"维他A奶"});
+    // Three characters and more: anywhere in code, name or input code.
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("他a奶"), {})), QStringList{"维他A奶"});
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("200"), {})), QStringList{"维他A奶"});
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("a_0"), {})), QStringList{"可乐"}); // "_" is any character
+    // Renamed, its old texts no longer find it; removed, nothing does.
+    ProductInput in;
+    in.num = QStringLiteral("B200");
+    in.name = QStringLiteral("豆浆原味");
+    in.unit = QStringLiteral("瓶");
+    in.jh = QStringLiteral("1");
+    in.xs = QStringLiteral("2");
+    QCOMPARE(saveProduct(t.dm(), milk, in).status, ProductSaveResult::Saved);
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("他a奶"), {})), QStringList());
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("浆原味"), {})), QStringList{"豆浆原味"});
+    t.dm().mySQL(QStringLiteral("delete from SShop where ID=?"), {milk});
+    QCOMPARE(names(findProducts(t.dm(), "jh", QStringLiteral("浆原味"), {})), QStringList());
+}
+
+namespace {
+int rows(QTableView *v) { return v->model()->rowCount(); }
+}
+
+// A page of a "contains" search is the same part of the whole list whether
+// the matches lie everywhere ("1": among the first products in order) or
+// only in the last category ("尾类"), whatever the page.
+void TstPickers::containsPagesAreTheListsPages()
+{
+    TestDb t;
+    t.dm().mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                                "insert into SShop(theNum,theName,thePY,theType,theUnit,theJH,theXS,theState,theDel) "
+                                "select 'K'||i, case when i>2800 then '尾类货'||i else '货'||i end, 'H', "
+                                "case when i>2800 then '类9' else '类'||(i%5) end, '个', 1, 2, '启用', '否' from n"));
+    for (const char *text : {"1", "尾类"}) {
+        const QString s = QString::fromUtf8(text);
+        const auto all = findProducts(t.dm(), "jh", s, {7});
+        QVERIFY(all.size() > 150);
+        for (int offset : {0, 100}) {
+            const auto page = findProducts(t.dm(), "jh", s, {7}, offset, 100);
+            QCOMPARE(names(page), names(all.mid(offset, 100)));
+        }
+    }
+}
+
+// 250 matches: the picker shows the first page at once and reads on as the
+// clerk goes down; Ctrl+End reaches the last product, Enter takes it, and "全选"
+// fills the grid from pages not read yet.
+void TstPickers::pickerReadsOnAsItScrolls()
+{
+    TestDb t;
+    t.dm().mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<250) "
+                                "insert into SShop(theNum,theName,thePY,theType,theUnit,theJH,theXS,theState,theDel) "
+                                "select 'K'||(1000+i), '货'||(1000+i), 'H'||i, '类', '个', 1, 2, '启用', '否' from n"));
+    const auto first = findProducts(t.dm(), "jh", QStringLiteral("k"), {}, 0, 100);
+    QCOMPARE(first.size(), 100);
+    // Page after page, the same list as read at once.
+    QVector<ProductHit> paged = first;
+    paged += findProducts(t.dm(), "jh", QStringLiteral("k"), {}, 100, 100);
+    paged += findProducts(t.dm(), "jh", QStringLiteral("k"), {}, 200, 100);
+    QCOMPARE(names(paged), names(findProducts(t.dm(), "jh", QStringLiteral("k"), {})));
+
+    TestCaller caller(QStringLiteral("jh"));
+    auto more = [&t](int offset, int limit) { return findProducts(t.dm(), "jh", QStringLiteral("k"), {}, offset, limit); };
+    {
+        frmFindShop w;
+        w.setCaller(&caller);
+        w.setList(first, more);
+        w.resize(740, 250);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(rows(w.list()), 100);
+        for (int i = 0; i < 120; ++i) QTest::keyClick(w.list(), Qt::Key_Down);
+        QCOMPARE(w.list()->currentIndex().row(), 120);
+        QVERIFY(rows(w.list()) > 120);
+        QTest::keyClick(w.list(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(rows(w.list()), 250);
+        QCOMPARE(w.list()->currentIndex().row(), 249);
+        QTest::keyClick(w.list(), Qt::Key_Return);
+        QCOMPARE(caller.cell(1, 2), QStringLiteral("货1250"));
+    }
+    TestCaller grid(QStringLiteral("jh"));
+    frmFindShop all;
+    all.setCaller(&grid);
+    all.setList(first.mid(0, 50), more);
+    all.A1Click();
+    QCOMPARE(grid.cell(99, 2), QStringLiteral("货1099"));
+    QCOMPARE(grid.cell(1, 2), QStringLiteral("货1001"));
+}
+
+void TstPickers::priceHistoryReadsOnAsItScrolls()
+{
+    TestDb t;
+    const int sid = product(t.dm(), QStringLiteral("A100"), QStringLiteral("可乐"));
+    const int p = t.addPartner(QStringLiteral("大华"));
+    t.dm().mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<150) "
+                                "insert into UJH(theNum,theDate,myDate,UID,theDel) "
+                                "select 'CG'||(1000+i), '2012-11-16', '2012-11-16', ?, '否' from n"), {p});
+    t.dm().mySQL(QStringLiteral("insert into UJH_List(theNum,SID,thePrice,theCount,theSum) select theNum, ?, 1, 1, 1 from UJH order by ID"),
+                 {sid});
+    frmLSDJ w;
+    w.myType = QStringLiteral("CG");
+    w.myUID = QString::number(p);
+    w.mySID = QString::number(sid);
+    w.resize(810, 300);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(rows(w.list()), 100);
+    QCOMPARE(w.list()->model()->index(0, 1).data().toString(), QStringLiteral("CG1150"));
+    w.list()->setFocus();
+    w.list()->setCurrentIndex(w.list()->model()->index(0, 0));
+    QTest::keyClick(w.list(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(rows(w.list()), 150);
+    QCOMPARE(w.list()->currentIndex().row(), 149);
+    QCOMPARE(w.list()->model()->index(149, 1).data().toString(), QStringLiteral("CG1001"));
 }
 
 QTEST_MAIN(TstPickers)

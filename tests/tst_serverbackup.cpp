@@ -433,10 +433,11 @@ QStringList foreignObjects(const TestDb &t)
     QStringList out;
     const QString sql = QStringLiteral(
         "select 'trigger '||tgname from pg_trigger where not tgisinternal and tgname not like 'tr_soplog_%' "
+        "  and tgname not in ('tr_ujh_list_partner','tr_ujh_partner','tr_uxs_list_partner','tr_uxs_partner') "
         "union all select 'function '||proname from pg_proc p join pg_namespace n on n.oid=p.pronamespace "
         "  where n.nspname=current_schema() and proname not in ('jxc_append_only','jxc_user_of','jxc_login_salt','jxc_login',"
         "  'jxc_admin','jxc_set_password','jxc_add_user','jxc_delete_user','jxc_set_user_state','jxc_save_rights',"
-        "  'jxc_save_user_defaults','jxc_grant_seats') and not exists "
+        "  'jxc_save_user_defaults','jxc_grant_seats','jxc_line_partner','jxc_document_partner') and not exists "
         "  (select 1 from pg_depend d where d.objid=p.oid and d.deptype='e') "
         "union all select 'table '||table_name from information_schema.tables where table_schema=current_schema() "
         "  and lower(table_name) not in (%1) "

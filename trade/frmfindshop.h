@@ -5,6 +5,8 @@
 #include "lookup.h"
 #include "pickerlist.h"
 
+#include <functional>
+
 class QMenu;
 
 class frmFindShop : public PickerDialog {
@@ -12,7 +14,10 @@ class frmFindShop : public PickerDialog {
 public:
     explicit frmFindShop(QWidget *parent = nullptr);
 
-    void setList(const QVector<ProductHit> &list);
+    // The products to pick from; with `more`, `list` is a first page and the
+    // picker reads on through it (offset, limit) as the clerk scrolls.
+    using More = std::function<QVector<ProductHit>(int offset, int limit)>;
+    void setList(const QVector<ProductHit> &list, More more = More());
 
 public slots:
     void myLoad() override; // take the current product

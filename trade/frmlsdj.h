@@ -21,6 +21,7 @@ public slots:
     void FormShow(); // reads the history
 
 protected:
+    bool eventFilter(QObject *obj, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:

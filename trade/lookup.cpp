@@ -73,6 +73,40 @@ const QVector<CallerRule> &table()
 
 QString pattern(const QString &text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
 
+// The texts that start with `prefix` end before this one (its last character
+// one on), or it is empty.
+QString prefixEnd(const QString &prefix)
+{
+    QList<uint> u = prefix.toUcs4();
+    if (u.isEmpty() || u.last() >= 0x10FFFF) return QString();
+    ++u.last();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()), u.size());
+}
+
+// For a search text of one or two characters: codes or input codes that start
+// with it, as ranges of their indexes; empty for longer texts or a wildcard.
+// With `walk` the same test kept off those indexes ("||''"), for a search
+// that walks the products in another index's order.
+QString productPrefixTerm(const QString &text, QVariantList *binds, bool walk = false)
+{
+    const int length = int(text.toUcs4().size());
+    if (length < 1 || length > 2 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return QString();
+    // Upper case on both sides: "contains" ignores the case of A to Z, and
+    // so do the indexes of the upper-cased code and input code.
+    QString from = text;
+    for (QChar &c : from)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
+    const QString end = prefixEnd(from);
+    if (end.isEmpty()) return QString();
+    QStringList ranges;
+    for (const char *column : {"theNum", "thePY"}) {
+        const QString key = QStringLiteral("upper(%1)%2").arg(QLatin1String(column), walk ? QStringLiteral("||''") : QString());
+        ranges << QStringLiteral("(%1 >= ? and %1 < ?)").arg(key);
+        *binds << from << end;
+    }
+    return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
 bool salesPrice(const CallerRule &s)
 {
     return s.price == PriceSource::SuggestSales || s.price == PriceSource::ListSales;
@@ -151,15 +185,21 @@ QList<int> productsOnGrid(const PickerCaller &caller)
     return ids;
 }
 
-QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded)
+namespace {
+// The first products in the picker's order a search by "contains" looks at
+// before it reads every product.
+const int FirstLooked = 1000;
+
+// findProductsSql over `source` (SShop, or the first of them in order);
+// *readsAll tells a search that reads every product's texts.
+QString productsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
+                    int limit, QVariantList *bound, const QString &source, bool *readsAll)
 {
     const CallerRule &s = ruleOf(code);
-    // Every product is looked at: the text tests come first, as the state
-    // columns at the end of the row cost more to read than the three texts.
-    QString sql = QStringLiteral("select %1 from SShop where (%2 or %3 or %4) and theState='启用' and theDel='否'")
-                      .arg(productColumns(s), dm.likeTerm(QStringLiteral("theName")), dm.likeTerm(QStringLiteral("thePY")),
-                           dm.likeTerm(QStringLiteral("theNum")));
-    QVariantList binds{pattern(text), pattern(text), pattern(text)};
+    // Live products, in the picker's order: its first page is read from the
+    // index of that order, not by sorting every match.
+    QString sql = QStringLiteral("select %1 from %2 where theState='启用' and theDel='否'").arg(productColumns(s), source);
+    QVariantList binds;
     if (!excluded.isEmpty()) {
         QStringList marks;
         for (int id : excluded) {
@@ -168,8 +208,81 @@ QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &
         }
         sql += QStringLiteral(" and ID not in (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    sql += QStringLiteral(" order by theType,theName,theUnit");
+    bool sortAll = false;
+    if (!text.isEmpty()) {
+        QVariantList textBinds;
+        const QString prefix = productPrefixTerm(text, &textBinds);
+        QVariant match;
+        QString term;
+        // One or two characters: the products whose code or input code starts
+        // with them; only when there are none, every product whose texts
+        // contain them. Up to many thousands are read from the indexes of
+        // code and input code and put in order. Beyond (a digit every code
+        // starts with), matches are met everywhere walking the picker's order,
+        // which stops at the page: fewer lie in a few categories, where the
+        // walk would pass every product of the categories before.
+        const int many = 20000;
+        const int starting = prefix.isEmpty() ? 0
+            : dm.value(QStringLiteral("select count(*) from (%1 and %2 limit %3) F").arg(sql, prefix).arg(many + 1), binds + textBinds).toInt();
+        if (starting > many) {
+            textBinds.clear();
+            term = productPrefixTerm(text, &textBinds, true);
+        } else if (starting > 0) {
+            term = prefix;
+        } else if (!(term = dm.productTextMatch(text, &match)).isEmpty()) {
+            textBinds = {match};
+        } else {
+            // Every product's texts are read once and the matches put in
+            // order: walking the picker's order instead would read most
+            // products again, one by one, when the text is that of a category.
+            term = QStringLiteral("(%1 or %2 or %3)").arg(dm.likeTerm(QStringLiteral("theName")), dm.likeTerm(QStringLiteral("thePY")),
+                                                          dm.likeTerm(QStringLiteral("theNum")));
+            textBinds = {pattern(text), pattern(text), pattern(text)};
+            sortAll = true;
+        }
+        sql += QStringLiteral(" and ") + term;
+        binds += textBinds;
+    }
+    // An expression of the category keeps a search that reads every product
+    // off the index of the picker's order.
+    sql += sortAll ? QStringLiteral(" order by theType||'',theName,theUnit,ID") : QStringLiteral(" order by theType,theName,theUnit,ID");
+    if (limit >= 0) {
+        sql += QStringLiteral(" limit ? offset ?");
+        binds << limit << offset;
+    }
+    *bound = binds;
+    if (readsAll) *readsAll = sortAll;
+    return sql;
+}
+} // namespace
+
+QString findProductsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
+                        int limit, QVariantList *binds)
+{
+    return productsSql(dm, code, text, excluded, offset, limit, binds, QStringLiteral("SShop"), nullptr);
+}
+
+QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded,
+                                 int offset, int limit)
+{
+    QVariantList binds;
+    bool readsAll = false;
+    const QString sql = productsSql(dm, code, text, excluded, offset, limit, &binds, QStringLiteral("SShop"), &readsAll);
     QVector<ProductHit> out;
+    if (readsAll && limit >= 0 && offset + limit <= FirstLooked) {
+        // A page of "contains" is often met among the first products in
+        // order (a digit found everywhere): those first are looked at, and
+        // when they hold the whole page it is the page. Otherwise (the text
+        // of a few categories) every product is read.
+        QVariantList firstBinds;
+        const QString first = productsSql(dm, code, text, excluded, offset, limit, &firstBinds,
+                                          QStringLiteral("(select * from SShop order by theType,theName,theUnit,ID limit %1) S")
+                                              .arg(FirstLooked), nullptr);
+        for (const QVariantList &v : dm.rows(QString(first).replace(QStringLiteral("order by theType||''"), QStringLiteral("order by theType")), firstBinds))
+            out << toProduct(v);
+        if (out.size() == limit) return out;
+        out.clear();
+    }
     for (const QVariantList &v : dm.rows(sql, binds)) out << toProduct(v);
     return out;
 }

@@ -65,8 +65,15 @@ bool rowHasProduct(const PickerCaller &caller, int row);
 // The product IDs already on the caller's grid.
 QList<int> productsOnGrid(const PickerCaller &caller);
 // Enabled live products whose name, input code or code contains `text`, less
-// the excluded IDs; ordered by category, name, unit. Throws DbError.
-QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded);
+// the excluded IDs; ordered by category, name, unit. A text of one or two
+// characters finds first the products whose code or input code starts with
+// it, and only when there are none those whose texts contain it. With a
+// `limit`, that many from the `offset`-th on (a page of the picker). Throws DbError.
+QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded,
+                                 int offset = 0, int limit = -1);
+// The statement findProducts runs, with its bound values in *binds.
+QString findProductsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
+                        int limit, QVariantList *binds);
 // One product as findProducts would list it (for a product just entered).
 ProductHit productHit(frmDM &dm, const QString &code, int id);
 // Writes the product into the caller's current row, then recomputes its totals

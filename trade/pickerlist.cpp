@@ -1,20 +1,58 @@
 #include "pickerlist.h"
 #include "pickercaller.h"
 
+#include "data/dberror.h"
+#include "ui/msg.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace PickerList {
 
-void TextModel::setRows(const QStringList &captions, QVector<QStringList> rows)
+void TextModel::setRows(const QStringList &captions, QVector<QStringList> rows, More more)
 {
     beginResetModel();
     m_captions = captions;
+    m_more = std::move(more);
     m_rows = std::move(rows);
     endResetModel();
+}
+
+bool TextModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void TextModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent)) return;
+    const int limit = std::max(int(Page), int(m_rows.size()));
+    QVector<QStringList> rows;
+    try {
+        rows = m_more(int(m_rows.size()), limit);
+    } catch (const DbError &e) {
+        // Asked for while the view lays itself out: the list stays as it is,
+        // and the fault is told once the view is done.
+        m_more = More();
+        const QString text = e.text();
+        QTimer::singleShot(0, this, [text] { Msg::error(nullptr, text); });
+        return;
+    }
+    // A page shorter than asked for is the last.
+    if (rows.size() < limit) m_more = More();
+    if (rows.isEmpty()) return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows += rows;
+    endInsertRows();
+}
+
+void TextModel::fetchAll()
+{
+    while (canFetchMore(QModelIndex())) fetchMore(QModelIndex());
 }
 
 int TextModel::rowCount(const QModelIndex &parent) const
@@ -117,9 +155,10 @@ void PickerDialog::setCaller(PickerCaller *caller)
 
 QString PickerDialog::callerCode() const { return m_code->text(); }
 
-void PickerDialog::fill(const QStringList &captions, QVector<QStringList> rows, const QList<int> &widths)
+void PickerDialog::fill(const QStringList &captions, QVector<QStringList> rows, const QList<int> &widths,
+                        PickerList::TextModel::More more)
 {
-    m_model->setRows(captions, std::move(rows));
+    m_model->setRows(captions, std::move(rows), std::move(more));
     if (m_model->rowCount() > 0) m_grid->setCurrentIndex(m_model->index(0, 0));
     PickerList::setWidths(m_grid, widths);
 }
@@ -139,6 +178,9 @@ void PickerDialog::showEvent(QShowEvent *e)
 bool PickerDialog::eventFilter(QObject *obj, QEvent *e)
 {
     if (obj == m_grid) {
+        // Ctrl+End goes to the last row of the whole list, not of the pages read so far.
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_End
+            && (static_cast<QKeyEvent *>(e)->modifiers() & Qt::ControlModifier)) m_model->fetchAll();
         switch (PickerList::key(e)) {
         case PickerList::Take: myLoad(); return true;
         case PickerList::Leave: reject(); return true;

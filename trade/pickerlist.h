@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 class PickerCaller;
 class QEvent;
@@ -20,9 +21,21 @@ namespace PickerList {
 // thousand on a shop's file): the rows are kept as they are, not as an item per cell.
 class TextModel : public QAbstractTableModel {
 public:
+    // Reads the rows from the `offset`-th on, at most `limit`, or throws DbError.
+    using More = std::function<QVector<QStringList>(int offset, int limit)>;
+    // The first page, and each page read on as the list is scrolled to its end.
+    static constexpr int Page = 100;
+
     explicit TextModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
-    // Replaces captions and rows.
-    void setRows(const QStringList &captions, QVector<QStringList> rows);
+    // Replaces captions and rows. With `more`, the rows are a first page and
+    // further ones are read through it while the view asks for them (each
+    // page as long as the rows already read, so that reading to the end costs
+    // about as much as reading all at once).
+    void setRows(const QStringList &captions, QVector<QStringList> rows, More more = More());
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    // Reads every row still to come.
+    void fetchAll();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -32,6 +45,7 @@ public:
 private:
     QStringList m_captions;
     QVector<QStringList> m_rows;
+    More m_more;
 };
 
 QTableView *create(QWidget *parent, QAbstractItemModel *model);
@@ -61,7 +75,10 @@ protected:
     PickerCaller *caller() const { return m_caller; }
     QString callerCode() const; // Label1
     // Refills the list; the first row becomes current. Widths as PickerList::setWidths.
-    void fill(const QStringList &captions, QVector<QStringList> rows, const QList<int> &widths);
+    // With `more`, `rows` is a first page and the list reads on as it is scrolled.
+    void fill(const QStringList &captions, QVector<QStringList> rows, const QList<int> &widths,
+              PickerList::TextModel::More more = {});
+    PickerList::TextModel *model() const { return m_model; }
     // The current row of the list, -1 when there is none.
     int currentRow() const;
 

@@ -15,7 +15,9 @@ LookupResult lookupProduct(QWidget *parent, PickerCaller &caller)
     if (rowHasProduct(caller, row)) return LookupResult::Nothing;
     QVector<ProductHit> hits;
     try {
-        hits = findProducts(DM(), caller.callerCode(), caller.cell(row, 1), productsOnGrid(caller));
+        // The first page: enough to tell none, one or several, and to show the picker at once.
+        hits = findProducts(DM(), caller.callerCode(), caller.cell(row, 1), productsOnGrid(caller), 0,
+                            PickerList::TextModel::Page);
         if (hits.size() == 1) {
             putProduct(DM(), caller, hits.first());
             return LookupResult::Taken;
@@ -32,7 +34,9 @@ LookupResult lookupProduct(QWidget *parent, PickerCaller &caller)
     }
     frmFindShop dlg(parent);
     dlg.setCaller(&caller);
-    dlg.setList(hits);
+    const QString code = caller.callerCode(), text = caller.cell(row, 1);
+    const QList<int> excluded = productsOnGrid(caller);
+    dlg.setList(hits, [code, text, excluded](int offset, int limit) { return findProducts(DM(), code, text, excluded, offset, limit); });
     dlg.exec();
     return LookupResult::Picker;
 }

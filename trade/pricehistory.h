@@ -12,6 +12,6 @@ class frmDM;
 QStringList priceHistoryCaptions(const QString &type);
 // The statement of priceHistory; bound values: product ID, partner ID.
 QString priceHistorySql(const QString &type);
-// Rows: date, number, code, name, size (规格), unit, price, quantity, amount.
-// Throws DbError.
-QVector<QVariantList> priceHistory(frmDM &dm, const QString &type, int uid, int sid);
+// Rows: date, number, code, name, size (规格), unit, price, quantity, amount;
+// with a `limit`, that many from the `offset`-th on (a page). Throws DbError.
+QVector<QVariantList> priceHistory(frmDM &dm, const QString &type, int uid, int sid, int offset = 0, int limit = -1);
