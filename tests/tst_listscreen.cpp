@@ -796,8 +796,8 @@ void TestListScreen::exportOfPartlyReadList()
     QVERIFY(read < found);
 
     s.BitBtn3Click();
-    QVERIFY(m_shown.isEmpty());
     QVERIFY(!opened.isEmpty());
+    QCOMPARE(m_shown, QStringList{ExportOpen::writtenText(opened) + "\n\n" + ExportOpen::openFolderText()});
     QCOMPARE(s.rowCount(), read);
 
     XlsxRead x;
@@ -851,7 +851,7 @@ void TestListScreen::exportHoldsNoRows()
     QVERIFY(before > 0);
     s.BitBtn3Click();
     const double grown = peakMB() - before;
-    QVERIFY(m_shown.isEmpty());
+    QCOMPARE(m_shown, QStringList{ExportOpen::writtenText(opened) + "\n\n" + ExportOpen::openFolderText()});
     QVERIFY(QFileInfo(opened).size() > 0);
     // The rows held in a model would take well over a hundred MB.
     qInfo("the export took %.1f MB more", grown);

@@ -605,7 +605,8 @@ void TstStockQuery::ledgerReadsAsItScrolls()
     QVERIFY(first > 0 && first < rows);
 
     d.BitBtn1Click();
-    QVERIFY(g_shown.isEmpty());
+    QCOMPARE(g_shown.size(), 1);   // where the workbook was written
+    QCOMPARE(g_shown[0].text, ExportOpen::writtenText(written) + "\n\n" + ExportOpen::openFolderText());
     QCOMPARE(d.model()->rowCount(), first);
     XlsxRead x;
     QVERIFY2(x.load(written), qPrintable(x.error()));
@@ -760,7 +761,8 @@ void TstStockQuery::firstPageBeforeTotals()
     QCOMPARE(x.value("H5").toDouble(), 8.0);
     QCOMPARE(x.value("J5").toDouble(), 20.4);
     QCOMPARE(s->countLabel()->text(), QString("记录：2"));
-    QVERIFY(g_shown.isEmpty());
+    QCOMPARE(g_shown.size(), 1);   // where the workbook was written
+    QCOMPARE(g_shown[0].text, ExportOpen::writtenText(written) + "\n\n" + ExportOpen::openFolderText());
 }
 
 void TstStockQuery::firstPagesReadThroughIndexes_data()
