@@ -71,27 +71,8 @@ int main(int argc, char **argv)
 
     // The shared file, built when missing, then copied: the imports change only the copy.
     QString err;
-    const QString shared = QStringLiteral("bench-shared");
-    if (!BenchDb::open(folder, shared, &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
-    }
-    // Closed plainly: the engine folds its log back into the file on the last
-    // close, and the shared file gets no planner statistics from this program.
-    {
-        QSqlDatabase db = QSqlDatabase::database(shared, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(shared);
     const QString work = folder + QStringLiteral("/import");
-    const QString copy = databaseFile(work + QLatin1Char('/'));
-    QDir(work).removeRecursively();
-    QDir().mkpath(work + QStringLiteral("/Data"));
-    if (!QFile::copy(BenchDb::file(folder), copy)) {
-        std::fprintf(stderr, "cannot copy the benchmark database to %s\n", qPrintable(copy));
-        return 1;
-    }
-    if (!openDatabase(copy, QString::fromLatin1(MainConnection), &err)) {
+    if (!BenchDb::openFreshCopy(folder, QStringLiteral("import"), QString::fromLatin1(MainConnection), &err)) {
         std::fprintf(stderr, "%s\n", qPrintable(err));
         return 1;
     }

@@ -126,25 +126,7 @@ int main(int argc, char **argv)
         }
     } else {
         // The shared file, built when missing, then copied: only the copy is filled up.
-        const QString shared = QStringLiteral("bench-shared");
-        if (!BenchDb::open(folder, shared, &err)) {
-            std::fprintf(stderr, "%s\n", qPrintable(err));
-            return 1;
-        }
-        {
-            QSqlDatabase db = QSqlDatabase::database(shared, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(shared);
-        const QString work = folder + QStringLiteral("/stock");
-        const QString copy = databaseFile(work + QLatin1Char('/'));
-        QDir(work).removeRecursively();
-        QDir().mkpath(work + QStringLiteral("/Data"));
-        if (!QFile::copy(BenchDb::file(folder), copy)) {
-            std::fprintf(stderr, "cannot copy the benchmark database to %s\n", qPrintable(copy));
-            return 1;
-        }
-        if (!openDatabase(copy, QString::fromLatin1(MainConnection), &err)) {
+        if (!BenchDb::openFreshCopy(folder, QStringLiteral("stock"), QString::fromLatin1(MainConnection), &err)) {
             std::fprintf(stderr, "%s\n", qPrintable(err));
             return 1;
         }

@@ -324,6 +324,25 @@ void removeFile(const QString &file)
 
 QString file(const QString &folder) { return databaseFile(folder + QLatin1Char('/')); }
 
+bool openFreshCopy(const QString &folder, const QString &work, const QString &name, QString *error)
+{
+    const QString shared = QStringLiteral("bench-shared");
+    if (!open(folder, shared, error)) return false;
+    // Closed plainly: the engine folds its log back into the file on the last
+    // close, and the shared file gets no planner statistics from the program.
+    QSqlDatabase::database(shared, false).close();
+    QSqlDatabase::removeDatabase(shared);
+    const QString dir = folder + QLatin1Char('/') + work;
+    const QString copy = databaseFile(dir + QLatin1Char('/'));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir + QStringLiteral("/Data"));
+    if (!QFile::copy(file(folder), copy)) {
+        *error = QStringLiteral("cannot copy the benchmark database to ") + copy;
+        return false;
+    }
+    return openDatabase(copy, name, error);
+}
+
 bool open(const QString &folder, const QString &name, QString *error)
 {
     const QString db = file(folder);

@@ -58,6 +58,10 @@ QString file(const QString &folder);
 // Prints what it builds. Returns false with the reason in *error.
 bool open(const QString &folder, const QString &name, QString *error);
 
+// The shared file (built when missing) copied afresh into folder/<work>/Data
+// and opened there under `name`: for benchmarks that change the books.
+bool openFreshCopy(const QString &folder, const QString &work, const QString &name, QString *error);
+
 // Opens the same books on a PostgreSQL server (`url`: postgresql://…, an
 // empty database the first time): the file of `folder` (built first when
 // missing) is copied into it row by row in one transaction, the program's
