@@ -141,6 +141,14 @@ frmImport::frmImport(Kind kind, QWidget *parent) : QDialog(parent), m_kind(kind)
     m_open->setFocus();
 }
 
+// The grid reads the sheet held here: it lets go of it before the sheet goes,
+// because the dialog's own teardown (hiding a shown window) still asks the
+// headers for their sizes.
+frmImport::~frmImport()
+{
+    m_model->setSheet(nullptr);
+}
+
 void frmImport::Button1Click()
 {
     const QString dir = g_lastFolder.isEmpty() ? QDir::homePath() : g_lastFolder;

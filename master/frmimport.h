@@ -19,6 +19,7 @@ class frmImport : public QDialog {
     Q_OBJECT
 public:
     enum Kind { Products, Partners };
+    ~frmImport() override;
 
     // Opens the file and shows its sheet; false (after telling why) when it
     // cannot be read, and the grid keeps what it showed.
