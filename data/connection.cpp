@@ -1,4 +1,5 @@
 #include "connection.h"
+#include "sideread.h"
 #include "dberror.h"
 #include "engine.h"
 #include "maintenance.h"
@@ -148,6 +149,8 @@ bool openBooks(const BooksLocation &where, const QString &name, QString *error, 
 
 void closeDatabase(const QString &name)
 {
+    // The reads beside this connection end first (they would keep the file's log).
+    SideRead::closeFor(name);
     if (!QSqlDatabase::contains(name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);

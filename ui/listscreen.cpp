@@ -2,6 +2,7 @@
 #include "columnwidths.h"
 #include "data/dberror.h"
 #include "data/dm.h"
+#include "data/sideread.h"
 #include "data/globals.h"
 #include "data/money.h"
 #include "data/sqlmoney.h"
@@ -127,7 +128,7 @@ ListScreen::ListScreen(QWidget *parent) : QWidget(parent)
     connect(m_grid, &QWidget::customContextMenuRequested, this, &ListScreen::showPopup);
 }
 
-ListScreen::~ListScreen() = default;
+ListScreen::~ListScreen() { dropSideCount(); }
 
 // ---- configuration ----
 
@@ -156,6 +157,7 @@ void ListScreen::setPaged(bool paged)
 {
     if (paged == m_paged) return;
     m_paged = paged;
+    m_deferTotals = paged;
     m_pageSize = PageRows;
     m_proxy->clearSort();
     m_sortField.clear();
@@ -576,6 +578,7 @@ bool ListScreen::reload(bool keepRows, bool lookAgain)
             // A list whose totals wait only asks whether there are more than
             // that many, and only when the two ways differ.
             ++m_totalsRound;
+            dropSideCount();
             bool many = false;
             if (m_deferTotals) {
                 m_totalsPending = true;
@@ -621,8 +624,7 @@ bool ListScreen::reload(bool keepRows, bool lookAgain)
         if (!m_countText.isEmpty()) m_count->setText(m_countText + counting);
         for (const ListColumn &c : m_model->columns())
             if (c.total) m_totalLabels.value(c.field)->setText(c.sumLabel() + counting);
-        QMetaObject::invokeMethod(
-            this, [this, round = m_totalsRound] { if (round == m_totalsRound) finishTotals(); }, Qt::QueuedConnection);
+        countBeside();
     } else {
         showTotals();
     }
@@ -647,9 +649,42 @@ void ListScreen::showTotals()
     afterTotals();
 }
 
+void ListScreen::countBeside()
+{
+    if (!SideRead::available(DM().db())) {
+        QMetaObject::invokeMethod(
+            this, [this, round = m_totalsRound] { if (round == m_totalsRound) finishTotals(); }, Qt::QueuedConnection);
+        return;
+    }
+    QVariantList binds;
+    const QString sql = totalsStatement(&binds);
+    m_totalsTicket = SideRead::start(DM().db().connectionName(), sql, binds, this,
+                                     [this, round = m_totalsRound](const SideRead::Result &r) {
+                                         if (round != m_totalsRound || !m_totalsPending) return;
+                                         m_totalsTicket = 0;
+                                         // A count that failed beside the screen is done on the
+                                         // list's own connection, which tells what is wrong.
+                                         if (!r.ok()) {
+                                             finishTotals();
+                                             return;
+                                         }
+                                         m_totalsPending = false;
+                                         takeTotals(r.rows);
+                                         showTotals();
+                                         emit totalsShown();
+                                     });
+}
+
+void ListScreen::dropSideCount()
+{
+    SideRead::cancel(m_totalsTicket);
+    m_totalsTicket = 0;
+}
+
 bool ListScreen::finishTotals()
 {
     if (!m_totalsPending) return true;
+    dropSideCount();
     m_totalsPending = false;
     try {
         readTotals();
@@ -679,23 +714,36 @@ bool ListScreen::foundMoreThan(int n) const
     return !r.isEmpty() && r[0][0].toInt() > n;
 }
 
-void ListScreen::readTotals()
+QString ListScreen::totalsStatement(QVariantList *binds)
 {
     // One statement over the same rows: the count and each total, summed in
     // whole ten-thousandths so that no rounding creeps in.
     QStringList parts{QStringLiteral("count(*)")};
-    QStringList fields;
     for (const ListColumn &c : m_model->columns()) {
         if (!c.total || !c.totalMinuend.isEmpty()) continue;
         // A column already in ten-thousandths is summed as it comes.
         parts << (c.scaled ? QStringLiteral("sum(%1)").arg(c.field) : SqlMoney::sumUnits(c.field));
-        fields << c.field;
     }
     const SqlCondition where = m_where.seeking();
     QString inner = m_totalsSource ? m_totalsSource(where) : m_select;
     if (!where.isEmpty()) inner += QStringLiteral(" where ") + where.sql;
     m_lastTotalsSql = QStringLiteral("select %1 from (%2) T").arg(parts.join(QLatin1Char(',')), inner);
-    const auto r = DM().rows(m_lastTotalsSql, where.binds);
+    *binds = where.binds;
+    return m_lastTotalsSql;
+}
+
+void ListScreen::readTotals()
+{
+    QVariantList binds;
+    const QString sql = totalsStatement(&binds);
+    takeTotals(DM().rows(sql, binds));
+}
+
+void ListScreen::takeTotals(const QVector<QVariantList> &r)
+{
+    QStringList fields;
+    for (const ListColumn &c : m_model->columns())
+        if (c.total && c.totalMinuend.isEmpty()) fields << c.field;
     m_sums.clear();
     m_found = r.isEmpty() ? 0 : r[0][0].toInt();
     QHash<QString, Money> sums;

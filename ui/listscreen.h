@@ -75,13 +75,15 @@ public:
     // list needs only for showing names. The default is the list's own statement.
     using TotalsSource = std::function<QString(const SqlCondition &where)>;
     void setTotalsSource(TotalsSource source) { m_totalsSource = std::move(source); }
-    // A paged list whose count and totals read every row found may show its
-    // first page before them: the labels say "正在统计…" until they are
-    // counted, right after the screen is drawn, and a new query before that
-    // drops them. Whatever needs them (foundCount, totalText, "Excel") has
-    // them counted at once. The choice between finding the rows through the
-    // filters' indexes and walking the list asks only whether more than a
-    // few thousand rows are found.
+    // A paged list shows its first page before its count and totals (the
+    // default for paged lists): the labels say "正在统计…" while they are
+    // counted on a second connection to the books (data/sideread.h), the
+    // screen staying in the clerk's hands; a new query before they come
+    // cancels that count. Books in memory count on the list's own connection
+    // right after the screen is drawn. Whatever needs them (foundCount,
+    // totalText, "Excel") has them counted at once. The choice between
+    // finding the rows through the filters' indexes and walking the list asks
+    // only whether more than a few thousand rows are found.
     void setTotalsDeferred(bool deferred) { m_deferTotals = deferred; }
     bool totalsPending() const { return m_totalsPending; }
     // Counts waiting totals now and shows them. Returns false after showing
@@ -239,6 +241,12 @@ private:
     void closeScreen();
     bool sortInStatement(int column, Qt::SortOrder order);
     void readTotals();
+    // The statement of the count and totals over the kept condition.
+    QString totalsStatement(QVariantList *binds);
+    void takeTotals(const QVector<QVariantList> &r);
+    // Starts counting the waiting totals beside the screen.
+    void countBeside();
+    void dropSideCount();
     void showTotals();
     // Whether the kept condition finds more than n rows (reading at most n + 1).
     bool foundMoreThan(int n) const;
@@ -308,6 +316,7 @@ private:
     TotalsSource m_totalsSource;
     bool m_deferTotals = false;
     bool m_totalsPending = false;
+    quint64 m_totalsTicket = 0;       // the count running beside the screen
     int m_totalsRound = 0;            // a new query drops the totals still waiting for an older one
     ExportLayout m_export;
     QString m_lastExport;
