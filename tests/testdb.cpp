@@ -1,8 +1,10 @@
 #include "testdb.h"
+
 #include "data/connection.h"
 #include "data/engine.h"
 #include "data/globals.h"
 #include "data/passwords.h"
+#include "data/sideread.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -187,6 +189,8 @@ TestDb::~TestDb()
     m_dm.reset();
     for (const QString &conn : {m_conn, m_ownerConn}) {
         if (conn.isEmpty()) continue;
+        // A list's count beside the screen may have a connection of its own open.
+        SideRead::closeFor(conn);
         {
             QSqlDatabase db = QSqlDatabase::database(conn, false);
             db.close();

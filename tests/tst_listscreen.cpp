@@ -1,8 +1,10 @@
 // The list-screen frame, driven through a small screen made only for this test:
 // filters tick their boxes, the kept condition binds its values, Ref re-runs it,
 // title clicks sort without a query, totals, and the "Excel" export in view order.
+#include "listwait.h"
 #include "data/dberror.h"
 #include "data/globals.h"
+#include "data/sideread.h"
 #include "data/transaction.h"
 #include "ui/exportopen.h"
 #include "ui/daterange.h"
@@ -113,6 +115,7 @@ private slots:
     void failedQueryLeavesScreenUnqueried();
     void exportFollowsSortedView();
     void pagedListFetchesAsItScrolls();
+    void totalsCountedBesideTheScreen();
     void pagesNeitherRepeatNorSkip_data();
     void pagesNeitherRepeatNorSkip();
     void nothingStaysOpenBetweenPages();
@@ -561,6 +564,67 @@ void TestListScreen::exportFollowsSortedView()
     QVERIFY(qAbs(x.width("G") - 8) < 1);
 }
 
+// The first page shows at once; the count and totals come from a second
+// connection while the clerk goes on using the list, and a new query cancels
+// a count still running: its figures never show.
+void TestListScreen::totalsCountedBesideTheScreen()
+{
+    m_db->dm().mySQL(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+                                    "insert into TItem(theCode,theName,theDate,theType,theQty,theMoney,theDel) "
+                                    "select printf('%04d', i), '件' || i, '2012-11-16', '甲类', 1, i, '否' from n"));
+    ItemList s;
+    s.setPaged(true);
+    // A count that would take hours: every row of the list four times over itself.
+    bool slow = true;
+    s.setTotalsSource([&slow](const SqlCondition &) {
+        return slow ? QStringLiteral("select * from (select A.* from TItem A cross join TItem B cross join TItem C "
+                                     "cross join TItem D) X")
+                    : QStringLiteral("select * from TItem");
+    });
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    const int interrupted = SideRead::interruptions();
+    s.BitBtn1Click();
+    QVERIFY(s.rowCount() > 0);
+    QVERIFY(s.totalsPending());
+    QCOMPARE(s.countLabel()->text(), QStringLiteral("商品数量：正在统计…"));
+    QCOMPARE(s.totalLabel("theMoney")->text(), QStringLiteral("合计金额：正在统计…"));
+    // The list answers the keyboard meanwhile.
+    s.grid()->setFocus();
+    s.grid()->setCurrentIndex(s.grid()->model()->index(0, 1));
+    QTest::qWait(300);
+    QTest::keyClick(s.grid(), Qt::Key_Down);
+    QCOMPARE(s.grid()->currentIndex().row(), 1);
+    QVERIFY(s.totalsPending());
+    // A new query: the running count is interrupted, the new one comes.
+    slow = false;
+    s.name->lineEdit()->setText(QStringLiteral("件1"));
+    s.name->box()->setChecked(true);
+    s.BitBtn1Click();
+    QCOMPARE(SideRead::interruptions(), interrupted + 1);
+    QVERIFY(totalsShown(&s, 15000));
+    // 件1, 件10…件19, 件100…件199
+    QCOMPARE(s.countLabel()->text(), QStringLiteral("商品数量：111"));
+    QCOMPARE(s.totalLabel("theMoney")->text(), QStringLiteral("合计金额：15096"));
+    QVERIFY(m_shown.isEmpty());
+
+    // A screen closed while counting takes its count with it.
+    {
+        ItemList gone;
+        gone.setPaged(true);
+        gone.setTotalsSource([](const SqlCondition &) {
+            return QStringLiteral("select * from (select A.* from TItem A cross join TItem B cross join TItem C "
+                                  "cross join TItem D) X");
+        });
+        gone.BitBtn1Click();
+        QTest::qWait(200);
+    }
+    QCOMPARE(SideRead::interruptions(), interrupted + 2);
+    s.BitBtn1Click();
+    QVERIFY(totalsShown(&s, 15000));
+    QCOMPARE(s.countLabel()->text(), QStringLiteral("商品数量：111"));
+}
+
 void TestListScreen::pagedListFetchesAsItScrolls()
 {
     // 450 rows of 0.1 each, amounts out of order.
@@ -576,6 +640,7 @@ void TestListScreen::pagedListFetchesAsItScrolls()
     // One batch fetched; the count and the totals are over all the rows, exactly.
     const int first = s.rowCount();
     QVERIFY(first > 0 && first < 450);
+    QVERIFY(totalsShown(&s));
     QCOMPARE(s.countLabel()->text(), QStringLiteral("商品数量：450"));
     QCOMPARE(s.totalLabel("theQty")->text(), QStringLiteral("数量：45"));
     QCOMPARE(s.totalLabel("theMoney")->text(), QStringLiteral("合计金额：101475"));

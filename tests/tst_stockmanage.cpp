@@ -1,6 +1,7 @@
 // The stock document management screens and line queries: lists and their
 // details by kind, filters, printing again, deletion with its question and
 // with the stock refusal, the line query's totals and spreadsheet, the menu.
+#include "listwait.h"
 #include "data/globals.h"
 #include "ui/exportopen.h"
 #include "modalwatch.h"
@@ -256,6 +257,7 @@ void TstStockManage::listsByKind()
     // Newest first; the deleted one is not listed.
     QCOMPARE(column(s, "theNum"), (QStringList{second, first}));
     QCOMPARE(column(s, "Remark"), (QStringList{"第二张", ""}));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), stockKind(k).countLabel + "2");
 
     // The lines of the current document follow the current row.
@@ -443,6 +445,7 @@ void TstStockManage::lineQueries()
     // Newest line first, live documents only.
     QCOMPARE(column(s, "theNum"), (QStringList{second, second, first, first}));
     QCOMPARE(column(s, "SPName"), (QStringList{"茶叶", "可乐", "茶叶", "可乐"}));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), countLabel + "4");
     QCOMPARE(s->totalLabel("theCount")->text(), QString("数量合计：8"));
     QCOMPARE(s->totalLabel("theSum")->text(), QString("金额合计：70"));
@@ -452,6 +455,7 @@ void TstStockManage::lineQueries()
     name->box()->setChecked(true);
     s->queryButton()->click();
     QCOMPARE(column(s, "SPName"), (QStringList{"茶叶", "茶叶"}));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->totalLabel("theSum")->text(), QString("金额合计：10"));
 
     // The spreadsheet: the 13 columns after "序号" and the sums under 数量 and 金额.

@@ -741,7 +741,7 @@ void TstStockQuery::firstPageBeforeTotals()
     frmKC *s = f.open();
     s->radio(1)->click();
     QCOMPARE(s->rowCount(), 1);
-    QVERIFY(s->lastTotalsStatement().isEmpty());
+    QVERIFY(s->totalsPending());
     QCOMPARE(s->countLabel()->text(), QString("记录：正在统计…"));
     QCOMPARE(s->totalLabel("theJE")->text(), QString("金额：正在统计…"));
     // "全部" before the totals of "负库存" came: those of "全部" are shown.

@@ -1,6 +1,7 @@
 // The trade line queries: columns by kind, cost and profit on sales lines, the
 // contact switch, the correction of a line's cost through its dialog, and the
 // sales statistics workbook read back from the file.
+#include "listwait.h"
 #include "data/globals.h"
 #include "ui/exportopen.h"
 #include "modalwatch.h"
@@ -222,6 +223,7 @@ void TstTradeLines::columnsByKind()
     QCOMPARE(visibleCaptions(s), captions);
     // Newest line first.
     QCOMPARE(shown(s, 0, "SPName"), QString("茶叶"));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->totalLabel("theCount")->text(), QString("数量合计：5"));
     QCOMPARE(s->totalLabel("theSum")->text(), QString("金额合计：9"));
     // The spreadsheet has "单价" before "数量" on every kind, with the totals under them.
@@ -254,6 +256,7 @@ void TstTradeLines::salesCostAndProfit()
     QCOMPARE(shown(s, 1, "theNum"), posted);
     QCOMPARE(QStringList({shown(s, 1, "theZK"), shown(s, 1, "theSum"), shown(s, 1, "theCB"), shown(s, 1, "theLR")}),
              (QStringList{"90", "27", "12", "15"}));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), QString("销售出库明细数量：2"));
     QStringList totals;
     for (const char *f : {"theCount", "theSum", "theCB", "theLR"}) totals << s->totalLabel(f)->text();
@@ -315,6 +318,7 @@ void TstTradeLines::exactCostAndProfit()
         QCOMPARE(shown(s, r, "theCB"), cost);
         QCOMPARE(shown(s, r, "theLR"), profit);
     }
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->totalLabel("theCB")->text(), "成本合计：" + costTotal);
     QCOMPARE(s->totalLabel("theLR")->text(), "利润合计：" + profitTotal);
 

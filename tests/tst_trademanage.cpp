@@ -1,6 +1,7 @@
 // The trade document management screens and the settlement queries: lists,
 // filters, the detail grids, the pop-up commands with their refusals, deletion
 // with its question, settling through the real dialog, sorting and export.
+#include "listwait.h"
 #include "data/globals.h"
 #include "screenkeys.h"
 #include "ui/exportopen.h"
@@ -351,6 +352,7 @@ void TstTradeManage::listsByKind()
     QStringList expected{second, first};
     if (preSaves) expected.prepend(pre);
     QCOMPARE(column(s, "theNum"), expected);
+    QVERIFY(totalsShown(s));
     QStringList labels{s->countLabel()->text()};
     for (const char *field : {"theHJ", "theSJ", tradeKind(k).owedColumn.toLatin1().constData()})
         labels << s->totalLabel(QLatin1String(field))->text();
@@ -512,6 +514,7 @@ void TstTradeManage::settleThroughTheDialog()
     QVERIFY(g_shown.isEmpty());
     // The list is refreshed with the new figures.
     QCOMPARE(s->valueAt(0, "theYS").toString(), QString("7.5"));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->totalLabel("theSJ")->text(), QString("收款金额：22.5"));
     QCOMPARE(f.dm().value("select theYS from SUnits where ID=?", {f.customer}).toString(), QString("7.5"));
 }
@@ -761,6 +764,7 @@ void TstTradeManage::titleSortsAllRows()
     TradeManageScreen *s = f.open(TradeKind::Purchase);
     s->queryButton()->click();
     QVERIFY(s->resultModel()->rowCount() < 450);   // a batch, not all
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), QString("采购数量：450"));
     const int col = s->resultModel()->columnOf("theHJ");
     s->grid()->horizontalHeader()->sectionClicked(col);
@@ -801,6 +805,7 @@ void TstTradeManage::refreshKeepsEveryPageRead()
     action(s, "D1")->trigger();
     QCOMPARE(f.dm().value("select theDel from UJH where theNum=?", {gone}).toString(), QString("是"));
     QCOMPARE(s->rowCount(), 449);
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), QString("采购数量：449"));
     QStringList expected;
     for (int i = 450; i >= 1; --i)
@@ -849,6 +854,7 @@ void TstTradeManage::partnerFilterOverManyPartners()
     f.save(TradeKind::Purchase, "0");   // 大华商行's: not listed
     TradeManageScreen *s = f.receiptsOfSuppliers("联华");
     QCOMPARE(column(s, "theNum"), (QStringList{last, first}));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), QString("采购数量：2"));
 }
 
@@ -882,6 +888,7 @@ void TstTradeManage::refreshLooksThePartnerFilterUpAgain()
 
     QVERIFY(s->Ref());
     QCOMPARE(column(s, "theNum"), (QStringList{"CG121118-0001", firstDoc}));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), QString("采购数量：2"));
 }
 
@@ -901,6 +908,7 @@ void TstTradeManage::manyRowsAreWalkedFewAreSought()
     // Many rows: walked in the list's order, the partner checked row by row.
     // (On a server the partner's ID is read first and given as a value.)
     QVERIFY(s->lastStatement().contains(f.t.onServer() ? "+H.UID in (?)" : "+H.UID in (select ID from SUnits"));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), QString("采购数量：21000"));
     QCOMPARE(s->totalLabel("theHJ")->text(), QString("合计金额：26250"));
     QCOMPARE(s->valueAt(0, "theNum").toString(), QString("CG021003"));
@@ -908,6 +916,7 @@ void TstTradeManage::manyRowsAreWalkedFewAreSought()
     s->queryButton()->click();
     // Few rows: found through the partner index.
     QVERIFY(!s->lastStatement().contains("+H.UID"));
+    QVERIFY(totalsShown(s));
     QCOMPARE(s->countLabel()->text(), QString("采购数量：3"));
     QCOMPARE(column(s, "theNum"), (QStringList{"CG021000", "CG014000", "CG007000"}));
 }
@@ -958,6 +967,7 @@ void TstTradeManage::settlementQuery()
     QCOMPARE(column(&q, "theNum"), (QStringList{three, three, three}));
     QCOMPARE(column(&q, "theMoney"), (QStringList{"10", "5", "7"}));
     QCOMPARE(column(&q, "setPerson"), (QStringList{"王五", "张三", "王五"}));
+    QVERIFY(totalsShown(&q));
     QCOMPARE(q.countLabel()->text(), QString("采购入库付款数量：3"));
     QCOMPARE(q.totalLabel("theMoney")->text(), QString("付款金额：22"));
 
@@ -973,6 +983,7 @@ void TstTradeManage::settlementQuery()
     for (FilterRow *r : q.filters())
         if (r->box()->text() == "付款日期") r->dateFrom()->setDate(QDate(2012, 11, 22));
     q.queryButton()->click();
+    QVERIFY(totalsShown(&q));
     QCOMPARE(q.countLabel()->text(), QString("采购入库付款数量：0"));
     QCOMPARE(q.totalLabel("theMoney")->text(), QString("付款金额："));
 }
