@@ -72,7 +72,13 @@ QString frmList::balanceText() const
     return (in - out).toString();
 }
 
-void frmList::afterRef() { m_balance->setText(QStringLiteral("结余合计：") + balanceText()); }
+// The balance follows the totals, which are counted beside the screen.
+void frmList::afterRef()
+{
+    if (totalsPending()) m_balance->setText(QStringLiteral("结余合计：正在统计…"));
+}
+
+void frmList::afterTotals() { m_balance->setText(QStringLiteral("结余合计：") + balanceText()); }
 
 void frmList::adjustExport(ExportLayout &layout)
 {

@@ -21,6 +21,7 @@ public:
 
 protected:
     void afterRef() override;
+    void afterTotals() override;
     void adjustExport(ExportLayout &layout) override;
 
 private:

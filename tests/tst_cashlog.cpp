@@ -1,6 +1,7 @@
 // The money log screen: filters, the count and the three totals over every
 // matching row (exact, whatever the length of the log, read a page at a time),
 // the type words, and the export with its totals row.
+#include "listwait.h"
 #include "data/globals.h"
 #include "data/transaction.h"
 #include "ui/exportopen.h"
@@ -53,6 +54,8 @@ QString labelText(ListScreen &s, const char *name) { return s.findChild<QLabel *
 // count | in | out | balance, as the four labels show them.
 QString shownTotals(frmList &s)
 {
+    // A count that never came shows in the labels compared.
+    totalsShown(&s);
     return QStringList{s.countLabel()->text(), s.totalLabel("theIn")->text(), s.totalLabel("theOut")->text(),
                        labelText(s, "Lab_JY")}
         .join('|');
@@ -193,6 +196,7 @@ void TstCashLog::longLogReadByPages()
     s.filters()[0]->dateFrom()->setDate(QDate(2012, 11, 2));
     s.filters()[0]->dateTo()->setDate(QDate(2012, 11, 2));
     s.BitBtn1Click();
+    QVERIFY(totalsShown(&s));
     QCOMPARE(s.countLabel()->text(), QString("日志数量：617"));
     QVERIFY(s.fetchAll());
     QCOMPARE(s.rowCount(), 617);
