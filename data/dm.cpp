@@ -176,9 +176,9 @@ QString frmDM::likeTerm(const QString &field) const
     return EngineInfo::likeTerm(EngineInfo::of(m_db), field);
 }
 
-QString frmDM::productTextMatch(const QString &text, QVariant *bind) const
+QString frmDM::productTextMatch(const QString &text, QVariant *bind, const QStringList &columns) const
 {
-    return EngineInfo::productTextMatch(EngineInfo::of(m_db), text, bind);
+    return EngineInfo::productTextMatch(EngineInfo::of(m_db), text, bind, columns);
 }
 
 QVector<QVariantList> frmDM::rowsOfIds(const QString &sql, const QVariantList &lead, const QList<int> &ids, bool toChange)

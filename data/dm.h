@@ -54,7 +54,7 @@ public:
     // wildcards), ignoring the case of A to Z on either engine.
     QString likeTerm(const QString &field) const;
     // The product lookup's "contains" from the engine's own index (EngineInfo::productTextMatch).
-    QString productTextMatch(const QString &text, QVariant *bind) const;
+    QString productTextMatch(const QString &text, QVariant *bind, const QStringList &columns = {}) const;
     // Runs `sql`, whose "%1" stands for the places of a list of IDs, for the
     // distinct `ids` a few hundred at a time, each time with the values
     // `lead` bound before them, and returns all the rows read. With

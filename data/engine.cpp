@@ -106,14 +106,20 @@ QStringList productTextTable(Engine e)
                            "BEGIN %1 %2 END").arg(remove, add)};
 }
 
-QString productTextMatch(Engine e, const QString &text, QVariant *bind)
+QString productTextMatch(Engine e, const QString &text, QVariant *bind, const QStringList &columns)
 {
     // Trigrams answer texts of three characters or more; LIKE's wildcards
     // are no characters to them.
     if (e == Engine::Server || text.toUcs4().size() < 3 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_')))
         return QString();
-    // The text as one phrase: the trigram table finds it anywhere in a column.
-    *bind = QString(QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'));
+    static const QStringList searched{QStringLiteral("theNum"), QStringLiteral("theName"), QStringLiteral("thePY")};
+    for (const QString &c : columns)
+        if (!searched.contains(c)) return QString();
+    // The text as one phrase: the trigram table finds it anywhere in a column
+    // (of those named first, "{theName thePY} : ").
+    QString phrase = QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    if (!columns.isEmpty()) phrase = QLatin1Char('{') + columns.join(QLatin1Char(' ')) + QStringLiteral("} : ") + phrase;
+    *bind = phrase;
     return QStringLiteral("ID in (select rowid from SShopSearch where SShopSearch match ?)");
 }
 

@@ -60,7 +60,9 @@ QStringList productTextTable(Engine e);
 // value in *bind. Empty where it cannot answer exactly what "contains" would
 // (the server, a text of fewer than three characters, a wildcard in the
 // text): the lookup then tests the texts themselves.
-QString productTextMatch(Engine e, const QString &text, QVariant *bind);
+// `columns` (of theNum, theName, thePY; all of them when empty) narrows the
+// search to those columns; a column the table does not hold gives no term.
+QString productTextMatch(Engine e, const QString &text, QVariant *bind, const QStringList &columns = {});
 
 // The statements that keep the partner of each line of `lines` (its column
 // UID) the partner of its document in `head`: a line takes its document's

@@ -83,6 +83,8 @@ private slots:
     void cleanup();
     void radiosAndFiltersWithExactTotals_data();
     void radiosAndFiltersWithExactTotals();
+    void productTextsFoundAsLikeFindsThem_data();
+    void productTextsFoundAsLikeFindsThem();
     void exactStockValue_data();
     void exactStockValue();
     void hiddenCostStaysInTotalAndSpreadsheet();
@@ -220,6 +222,63 @@ void TstStockQuery::radiosAndFiltersWithExactTotals()
     // "查询" keeps the radio's choice.
     s->queryButton()->click();
     QCOMPARE(column(s, "theName"), names);
+}
+
+void TstStockQuery::productTextsFoundAsLikeFindsThem_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("indexed");   // read through the file's trigram table
+    QTest::newRow("name, three characters") << "商品名称" << "可口可" << true;
+    QTest::newRow("name, other case") << "商品名称" << "cola" << true;
+    QTest::newRow("input code") << "商品名称" << "kkk" << true;
+    QTest::newRow("code under the name") << "商品名称" << "abc1" << true;
+    QTest::newRow("code") << "商品编码" << "abc1" << true;
+    QTest::newRow("quote") << "商品名称" << "可\"乐" << true;
+    QTest::newRow("two characters") << "商品名称" << "可乐" << false;
+    QTest::newRow("wildcard") << "商品名称" << "%口可" << false;
+    QTest::newRow("specification") << "规        格" << "500ml" << false;
+}
+
+// A product filter finds, through the trigram table, the very rows that
+// "contains" finds by reading every product.
+void TstStockQuery::productTextsFoundAsLikeFindsThem()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(bool, indexed);
+    Fixture f;
+    const int coke = f.t.addProduct("可口可乐Cola");
+    const int pepsi = f.t.addProduct("百事可乐");
+    const int odd = f.t.addProduct("可\"乐");
+    f.dm().mySQL("update SShop set theNum='AbC123', thePY='KKKLCOLA', theStand='500ml' where ID=?", {coke});
+    f.dm().mySQL("update SShop set theNum='X9', thePY='BSKL' where ID=?", {pepsi});
+    f.dm().mySQL("update SShop set theNum='Q1', thePY='KL' where ID=?", {odd});
+    for (int id : {coke, pepsi, odd}) f.dm().KC_Up("一号库", id, Money::fromString("1"));
+    frmKC *s = f.open();
+    FilterRow *row = f.filter(caption);
+    row->lineEdit()->setText(text);
+    row->box()->setChecked(true);
+    s->queryButton()->click();
+    QVERIFY(s->fetchAll());
+    QStringList shown = column(s, "theName");
+    shown.sort();
+    // What "contains" finds in the same fields.
+    const QStringList fields = caption == "商品名称" ? QStringList{"theName", "thePY"}
+                             : caption == "商品编码" ? QStringList{"theNum"} : QStringList{"theStand"};
+    QStringList terms;
+    QVariantList binds;
+    for (const QString &field : fields) {
+        terms << f.dm().likeTerm("S." + field);
+        binds << "%" + text + "%";
+    }
+    QStringList expected;
+    for (const QVariantList &r : f.dm().rows("select S.theName from UKC K inner join SShop S on S.ID=K.SID "
+                                             "where S.theDel='否' and (" + terms.join(" or ") + ")", binds))
+        expected << r[0].toString();
+    expected.sort();
+    QCOMPARE(shown, expected);
+    QCOMPARE(s->lastStatement().contains("SShopSearch"), indexed && !f.t.onServer());
 }
 
 void TstStockQuery::exactStockValue_data()

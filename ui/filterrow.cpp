@@ -146,13 +146,23 @@ SqlCondition FilterRow::condition() const
     SqlCondition c;
     switch (m_kind) {
     case Kind::Contains: {
-        const QString pattern = QLatin1Char('%') + m_line->text() + QLatin1Char('%');
-        QStringList parts;
-        for (const QString &field : m_fields) {
-            parts << DM().likeTerm(field);
-            c.binds << pattern;
+        // Products' codes, names and input codes are found through the
+        // file's trigram table, not by reading every product.
+        QVariant match;
+        const QString indexed = m_viaTable == QLatin1String("SShop")
+            ? DM().productTextMatch(m_line->text(), &match, m_fields) : QString();
+        if (!indexed.isEmpty()) {
+            c.sql = indexed;
+            c.binds << match;
+        } else {
+            const QString pattern = QLatin1Char('%') + m_line->text() + QLatin1Char('%');
+            QStringList parts;
+            for (const QString &field : m_fields) {
+                parts << DM().likeTerm(field);
+                c.binds << pattern;
+            }
+            c.sql = parts.join(QStringLiteral(" or "));
         }
-        c.sql = parts.join(QStringLiteral(" or "));
         if (m_viaKey.isEmpty()) break;
         if (DM().readsLookupsFirst()) {
             c = lookedUp(m_viaKey, m_viaTable, c);
