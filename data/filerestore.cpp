@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "oplog.h"
 #include "serverbackup.h"
+#include "sideread.h"
 #include "sqlitefile.h"
 #include "transaction.h"
 #include "words.h"
@@ -162,6 +163,8 @@ RestoreResult restore(frmDM &dm, const QString &connection, const QString &backu
     //    of the engine into the open books, so every other program sees either
     //    the books before or the restored ones.
     dm.releaseStatements();
+    // This program's own reads beside the screen end first.
+    SideRead::closeFor(connection);
     QString why;
     // Takes the books for writing, as the first step of the copy into them.
     // Waits as long as a save waits, trying often: other programs saving one
