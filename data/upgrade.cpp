@@ -213,6 +213,20 @@ void productLookupIndexes(QSqlDatabase db, QStringList *)
     exec(db, QStringLiteral("CREATE INDEX IX_SShop_UpperPY ON SShop(upper(thePY))"));
 }
 
+// Version 13: one or two characters typed in a line's code cell find the
+// products whose input code or code starts with them. Indexed by those first
+// characters and then in the picker's order, they come merged from two such
+// indexes in that order, and a page of them is read without sorting the
+// thousands that one letter may start.
+void productStartIndexes(QSqlDatabase db, QStringList *)
+{
+    for (const char *column : {"thePY", "theNum"})
+        for (int length : {1, 2})
+            exec(db, QStringLiteral("CREATE INDEX IX_SShop_%1Start%2 ON SShop(upper(substr(%1,1,%2)),theType,theName,theUnit,ID)")
+                         .arg(QLatin1String(column))
+                         .arg(length));
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -227,6 +241,7 @@ const QList<Step> &steps()
         {10, pagesInOrder},
         {11, partnerOnLines},
         {12, productLookupIndexes},
+        {13, productStartIndexes},
     };
     return s;
 }

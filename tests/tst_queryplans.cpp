@@ -249,9 +249,12 @@ void TstQueryPlans::productSearchReadsItsIndexes_data()
     const QString walk = QStringLiteral("SCAN SShop USING INDEX IX_SShop_theTypetheNametheUnitID");
     QTest::newRow("three characters of a name") << QStringLiteral("品号1") << fts << true;
     QTest::newRow("code in the middle") << QStringLiteral("123") << fts << true;
-    QTest::newRow("one letter of a few codes") << QStringLiteral("z") << QStringLiteral("INDEX IX_SShop_UpperNum (<expr>>? AND <expr><?)") << true;
-    QTest::newRow("two letters of a few input codes") << QStringLiteral("zq") << QStringLiteral("INDEX IX_SShop_UpperPY (<expr>>? AND <expr><?)") << true;
-    QTest::newRow("two letters of every input code") << QStringLiteral("pm") << walk << false;
+    // One or two characters starting codes or input codes: merged in the
+    // picker's order from the indexes of the first characters, never sorted.
+    QTest::newRow("one letter of a few codes") << QStringLiteral("z") << QStringLiteral("INDEX IX_SShop_theNumStart1 (<expr>=?)") << false;
+    QTest::newRow("two letters of a few input codes") << QStringLiteral("zq") << QStringLiteral("INDEX IX_SShop_thePYStart2 (<expr>=?)") << false;
+    QTest::newRow("two letters of every input code") << QStringLiteral("pm") << QStringLiteral("INDEX IX_SShop_thePYStart2 (<expr>=?)") << false;
+    QTest::newRow("one letter of every code and input code") << QStringLiteral("p") << QStringLiteral("MERGE (UNION ALL)") << false;
     QTest::newRow("every product") << QString() << walk << false;
 }
 
@@ -270,7 +273,8 @@ void TstQueryPlans::productSearchReadsItsIndexes()
                                 "insert into SShop(theNum,theName,thePY,theType,theUnit,theState,theDel) "
                                 "select 'P'||i, '品号'||i, 'PM'||i, '类'||(i%20), '个', '启用', '否' from n"));
     exec(t.db(), QStringLiteral("insert into SShop(theNum,theName,thePY,theType,theUnit,theState,theDel) values "
-                                "('Z1','特1','ZQ1','类1','个','启用','否'),('Z2','特2','ZQ2','类2','个','启用','否')"));
+                                "('Z1','特1','ZQ1','类1','个','启用','否'),('Z2','特2','ZQ2','类2','个','启用','否'),"
+                                "('PX','无拼音',NULL,'类1','个','启用','否'),('ZX','停用','ZQ3','类1','个','停用','否')"));
     for (bool analysed : {false, true}) {
         if (analysed) exec(t.db(), QStringLiteral("analyze"));
         QVariantList binds;
@@ -285,13 +289,29 @@ void TstQueryPlans::productSearchReadsItsIndexes()
     }
     // And they find what "contains" finds.
     const auto hits = findProducts(t.dm(), QStringLiteral("jh"), text, {3, 4});
-    const int contains = t.dm().value(QStringLiteral("select count(*) from SShop where ID not in (3,4) and (theName like ? or thePY like ? "
+    const int contains = t.dm().value(QStringLiteral("select count(*) from SShop where ID not in (3,4) and theState='启用' and (theName like ? or thePY like ? "
                                                      "or theNum like ?)"),
                                       {QStringLiteral("%") + text + QStringLiteral("%"), QStringLiteral("%") + text + QStringLiteral("%"),
                                        QStringLiteral("%") + text + QStringLiteral("%")}).toInt();
     if (text.size() >= 3 || text.isEmpty()) QCOMPARE(int(hits.size()), contains);
-    else QCOMPARE(int(hits.size()), t.dm().value(QStringLiteral("select count(*) from SShop where ID not in (3,4) and (upper(theNum) like ? or upper(thePY) like ?)"),
+    else QCOMPARE(int(hits.size()), t.dm().value(QStringLiteral("select count(*) from SShop where ID not in (3,4) and theState='启用' "
+                                                                "and (upper(theNum) like ? or upper(thePY) like ?)"),
                                                   {text.toUpper() + QStringLiteral("%"), text.toUpper() + QStringLiteral("%")}).toInt());
+    if (text.isEmpty() || text.size() > 2) return;
+    // Page by page, the products the text starts, each once, in the picker's order.
+    QStringList inOrder, paged;
+    for (const QVariantList &r : t.dm().rows(QStringLiteral("select ID from SShop where ID not in (3,4) and theState='启用' "
+                                                            "and (upper(theNum) like ? or upper(thePY) like ?) "
+                                                            "order by theType,theName,theUnit,ID"),
+                                             {text.toUpper() + QStringLiteral("%"), text.toUpper() + QStringLiteral("%")}))
+        inOrder << r[0].toString();
+    for (int offset = 0;; offset += 1000) {
+        const auto page = findProducts(t.dm(), QStringLiteral("jh"), text, {3, 4}, offset, 1000);
+        for (const ProductHit &h : page) paged << QString::number(h.id);
+        if (page.size() < 1000) break;
+    }
+    QCOMPARE(paged.size(), inOrder.size());
+    QCOMPARE(paged, inOrder);
 }
 
 namespace {

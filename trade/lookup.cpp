@@ -83,28 +83,25 @@ QString prefixEnd(const QString &prefix)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(u.constData()), u.size());
 }
 
-// For a search text of one or two characters: codes or input codes that start
-// with it, as ranges of their indexes; empty for longer texts or a wildcard.
-// With `walk` the same test kept off those indexes ("||''"), for a search
-// that walks the products in another index's order.
-QString productPrefixTerm(const QString &text, QVariantList *binds, bool walk = false)
+// For a search text of one or two characters (no wildcard): the text upper
+// cased (A to Z only, as the indexes hold codes and input codes) and its
+// length; an empty text otherwise.
+QString startingText(const QString &text, int *length)
 {
-    const int length = int(text.toUcs4().size());
-    if (length < 1 || length > 2 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return QString();
-    // Upper case on both sides: "contains" ignores the case of A to Z, and
-    // so do the indexes of the upper-cased code and input code.
-    QString from = text;
-    for (QChar &c : from)
+    *length = int(text.toUcs4().size());
+    if (*length < 1 || *length > 2 || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'))) return QString();
+    QString upper = text;
+    for (QChar &c : upper)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
-    const QString end = prefixEnd(from);
-    if (end.isEmpty()) return QString();
-    QStringList ranges;
-    for (const char *column : {"theNum", "thePY"}) {
-        const QString key = QStringLiteral("upper(%1)%2").arg(QLatin1String(column), walk ? QStringLiteral("||''") : QString());
-        ranges << QStringLiteral("(%1 >= ? and %1 < ?)").arg(key);
-        *binds << from << end;
-    }
-    return QLatin1Char('(') + ranges.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return upper;
+}
+
+// The first `length` characters of a column, upper cased: each of them is an
+// index's first field (then the picker's order), so the products that one or
+// two typed characters start come from it in the picker's order.
+QString startOf(const char *column, int length)
+{
+    return QStringLiteral("upper(substr(%1,1,%2))").arg(QLatin1String(column)).arg(length);
 }
 
 bool salesPrice(const CallerRule &s)
@@ -209,27 +206,36 @@ QString productsSql(frmDM &dm, const QString &code, const QString &text, const Q
         sql += QStringLiteral(" and ID not in (%1)").arg(marks.join(QLatin1Char(',')));
     }
     bool sortAll = false;
+    int length = 0;
+    const QString starting = startingText(text, &length);
+    // One or two characters: the products whose input code or code starts
+    // with them, when there are any; only when there are none, every
+    // product whose texts contain them. Those starting with them are merged
+    // from the two indexes in the picker's order: a page reads its own
+    // products and the ones before it, however many thousands match.
+    if (!starting.isEmpty()
+        && dm.value(QStringLiteral("select count(*) from (%1 and (%2=? or %3=?) limit 1) F")
+                        .arg(sql, startOf("thePY", length), startOf("theNum", length)),
+                    binds + QVariantList{starting, starting})
+                   .toInt()
+               > 0) {
+        QString merged = QStringLiteral("%1 and %2=? union all %1 and %3=? and coalesce(%2,'')<>? "
+                                        "order by theType,theName,theUnit,ID")
+                             .arg(sql, startOf("thePY", length), startOf("theNum", length));
+        QVariantList mergedBinds = binds + QVariantList{starting} + binds + QVariantList{starting, starting};
+        if (limit >= 0) {
+            merged += QStringLiteral(" limit ? offset ?");
+            mergedBinds << limit << offset;
+        }
+        *bound = mergedBinds;
+        if (readsAll) *readsAll = false;
+        return merged;
+    }
     if (!text.isEmpty()) {
-        QVariantList textBinds;
-        const QString prefix = productPrefixTerm(text, &textBinds);
         QVariant match;
         QString term;
-        // One or two characters: the products whose code or input code starts
-        // with them; only when there are none, every product whose texts
-        // contain them. Up to many thousands are read from the indexes of
-        // code and input code and put in order. Beyond (a digit every code
-        // starts with), matches are met everywhere walking the picker's order,
-        // which stops at the page: fewer lie in a few categories, where the
-        // walk would pass every product of the categories before.
-        const int many = 20000;
-        const int starting = prefix.isEmpty() ? 0
-            : dm.value(QStringLiteral("select count(*) from (%1 and %2 limit %3) F").arg(sql, prefix).arg(many + 1), binds + textBinds).toInt();
-        if (starting > many) {
-            textBinds.clear();
-            term = productPrefixTerm(text, &textBinds, true);
-        } else if (starting > 0) {
-            term = prefix;
-        } else if (!(term = dm.productTextMatch(text, &match)).isEmpty()) {
+        QVariantList textBinds;
+        if (!(term = dm.productTextMatch(text, &match)).isEmpty()) {
             textBinds = {match};
         } else {
             // Every product's texts are read once and the matches put in
