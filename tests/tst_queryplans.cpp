@@ -250,11 +250,12 @@ void TstQueryPlans::productSearchReadsItsIndexes_data()
     QTest::newRow("three characters of a name") << QStringLiteral("品号1") << fts << true;
     QTest::newRow("code in the middle") << QStringLiteral("123") << fts << true;
     // One or two characters starting codes or input codes: merged in the
-    // picker's order from the indexes of the first characters, never sorted.
-    QTest::newRow("one letter of a few codes") << QStringLiteral("z") << QStringLiteral("INDEX IX_SShop_theNumStart1 (<expr>=?)") << false;
-    QTest::newRow("two letters of a few input codes") << QStringLiteral("zq") << QStringLiteral("INDEX IX_SShop_thePYStart2 (<expr>=?)") << false;
-    QTest::newRow("two letters of every input code") << QStringLiteral("pm") << QStringLiteral("INDEX IX_SShop_thePYStart2 (<expr>=?)") << false;
-    QTest::newRow("one letter of every code and input code") << QStringLiteral("p") << QStringLiteral("MERGE (UNION ALL)") << false;
+    // picker's order from the indexes of the first characters; only the
+    // page's own rows (each side's first page) are put in order.
+    QTest::newRow("one letter of a few codes") << QStringLiteral("z") << QStringLiteral("INDEX IX_SShop_theNumStart1 (<expr>=?)") << true;
+    QTest::newRow("two letters of a few input codes") << QStringLiteral("zq") << QStringLiteral("INDEX IX_SShop_thePYStart2 (<expr>=?)") << true;
+    QTest::newRow("two letters of every input code") << QStringLiteral("pm") << QStringLiteral("INDEX IX_SShop_thePYStart2 (<expr>=?)") << true;
+    QTest::newRow("one letter of every code and input code") << QStringLiteral("p") << QStringLiteral("MERGE (UNION ALL)") << true;
     QTest::newRow("every product") << QString() << walk << false;
 }
 

@@ -212,18 +212,25 @@ QString productsSql(frmDM &dm, const QString &code, const QString &text, const Q
     // with them, when there are any; only when there are none, every
     // product whose texts contain them. Those starting with them are merged
     // from the two indexes in the picker's order: a page reads its own
-    // products and the ones before it, however many thousands match.
+    // products and the ones before it, however many thousands match. Each
+    // side is limited to that many by itself, so that no engine is tempted
+    // to read all of a letter's products and sort them.
     if (!starting.isEmpty()
         && dm.value(QStringLiteral("select count(*) from (%1 and (%2=? or %3=?) limit 1) F")
                         .arg(sql, startOf("thePY", length), startOf("theNum", length)),
                     binds + QVariantList{starting, starting})
                    .toInt()
                > 0) {
-        QString merged = QStringLiteral("%1 and %2=? union all %1 and %3=? and coalesce(%2,'')<>? "
-                                        "order by theType,theName,theUnit,ID")
-                             .arg(sql, startOf("thePY", length), startOf("theNum", length));
-        QVariantList mergedBinds = binds + QVariantList{starting} + binds + QVariantList{starting, starting};
+        const QString order = QStringLiteral(" order by theType,theName,theUnit,ID");
+        const QString each = limit >= 0 ? order + QStringLiteral(" limit ?") : QString();
+        QString merged = QStringLiteral("select * from (%1 and %2=?%4) A union all select * from (%1 and %3=? and coalesce(%2,'')<>?%4) B")
+                             .arg(sql, startOf("thePY", length), startOf("theNum", length), each)
+                         + order;
+        QVariantList mergedBinds = binds + QVariantList{starting};
+        if (limit >= 0) mergedBinds << offset + limit;
+        mergedBinds += binds + QVariantList{starting, starting};
         if (limit >= 0) {
+            mergedBinds << offset + limit;
             merged += QStringLiteral(" limit ? offset ?");
             mergedBinds << limit << offset;
         }
