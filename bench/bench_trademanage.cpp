@@ -56,11 +56,12 @@ void report(const char *what, std::vector<double> ms, std::vector<double> cpu, d
     std::fflush(stdout);
 }
 
-// "查询" on a screen: the first batch of rows and the totals (the list as it
-// opens has no filter ticked: all ten years).
+// "查询" on a screen: the first batch of rows, then the count and totals under
+// them, which come from a second connection while the screen is in the
+// clerk's hands (the list as it opens has no filter ticked: all ten years).
 void timeQuery(const char *what, ListScreen *s, const std::function<void()> &setFilter)
 {
-    std::vector<double> ms, cpu;
+    std::vector<double> ms, cpu, totals;
     for (FilterRow *f : s->filters()) f->box()->setChecked(false);
     if (setFilter) setFilter();
     for (int r = 0; r < g_rounds; ++r) {
@@ -70,9 +71,11 @@ void timeQuery(const char *what, ListScreen *s, const std::function<void()> &set
         s->BitBtn1Click();
         cpu.push_back(BenchDb::threadCpuMs() - c);
         ms.push_back(t.nsecsElapsed() / 1e6);
+        while (s->totalsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        totals.push_back(t.nsecsElapsed() / 1e6);
     }
-    QString note = QStringLiteral("%1 rows shown, %2").arg(s->resultModel()->rowCount()).arg(s->countLabel()->text());
-    report(what, ms, cpu, 200, note);
+    report(what, ms, cpu, 50, QStringLiteral("%1 rows shown").arg(s->resultModel()->rowCount()));
+    report("  and its totals shown", totals, {0}, 0, s->countLabel()->text());
 }
 
 void partnerText(ListScreen *s, const QString &text)
