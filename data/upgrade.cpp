@@ -4,6 +4,7 @@
 // file at start (all missing steps in one transaction) and on every new file
 // after the first schema, so that old and new files end up alike.
 #include "connection.h"
+#include "daysums.h"
 #include "dberror.h"
 #include "engine.h"
 #include "menutable.h"
@@ -213,6 +214,15 @@ void productLookupIndexes(QSqlDatabase db, QStringList *)
     exec(db, QStringLiteral("CREATE INDEX IX_SShop_UpperPY ON SShop(upper(thePY))"));
 }
 
+// Version 13: the day, month and year reports read running totals by
+// business day, warehouse, handler, user and account (daysums.h) instead of
+// every document header; the engine keeps them whoever writes the headers.
+// They are filled from the documents already there.
+void daySums(QSqlDatabase db, QStringList *)
+{
+    for (const QString &sql : daySumStatements(EngineInfo::of(db))) exec(db, sql);
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -227,6 +237,7 @@ const QList<Step> &steps()
         {10, pagesInOrder},
         {11, partnerOnLines},
         {12, productLookupIndexes},
+        {13, daySums},
     };
     return s;
 }
