@@ -6,6 +6,7 @@
 // the totals equals the one asked of the headers period by period; an old
 // book's upgrade fills the totals from the documents it already holds.
 #include "data/connection.h"
+#include "data/dbfile.h"
 #include "data/globals.h"
 #include "data/serverrights.h"
 #include "data/sqlmoney.h"
@@ -120,12 +121,14 @@ private slots:
     void init();
     void followEveryWrite();
     void upgradeFillsFromTheHeaders();
+    void restoredBooksCarryTheirTotals();
 
 private:
     struct Fixture;
 };
 
 struct TstDaySums::Fixture {
+    explicit Fixture(TestDb::Role role = TestDb::Seat);
     TestDb t;
     QRandomGenerator rnd{20121116};
     int supplier = t.addPartner("大华商行", "供应商");
@@ -137,7 +140,7 @@ struct TstDaySums::Fixture {
     const QStringList accounts{"现金", "银行"};
     frmDM &dm() { return t.dm(); }
 
-    Fixture()
+    void setUp()
     {
         for (const QString &w : warehouses) t.addWarehouse(w);
         for (const QString &h : handlers) dm().mySQL("insert into SStaff(theName,Remark,theState) values(?,'','启用')", {h});
@@ -336,6 +339,12 @@ struct TstDaySums::Fixture {
     }
 };
 
+TstDaySums::Fixture::Fixture(TestDb::Role role)
+    : t(role)
+{
+    setUp();
+}
+
 void TstDaySums::init()
 {
     setSession("2012-11-16");
@@ -410,6 +419,36 @@ void TstDaySums::upgradeFillsFromTheHeaders()
     // And kept from there on.
     for (int i = 0; i < 24; ++i) f.step();
     QCOMPARE(totalsKept(f.dm()), totalsFromHeaders(f.dm()));
+}
+
+// A restore copies the documents of the backup into new books, their
+// indexes made after: the totals come with them, once, on either engine.
+void TstDaySums::restoredBooksCarryTheirTotals()
+{
+    Fixture f(TestDb::Owner);
+    G.AppPath = f.t.folder();
+    for (int i = 0; i < 60; ++i) f.step();
+    f.oneOfEach();
+    const QStringList want = totalsFromHeaders(f.dm());
+    QVERIFY(!want.isEmpty());
+    const QString backup = f.t.folder() + "backup.edb";
+    QCOMPARE(DbFile::backup(f.t.db().connectionName(), backup), QString());
+    // Work after the backup, which the restore takes back.
+    for (int i = 0; i < 10; ++i) f.step();
+    const DbFile::RestoreResult r = DbFile::restore(f.dm(), f.t.db().connectionName(), backup);
+    QVERIFY2(r.ok, qPrintable(r.message));
+
+    QString err;
+    const QString name = "again";
+    const bool open = f.t.onServer() ? openServer(f.t.location(), name, &err) : openDatabase(f.t.file(), name, &err);
+    QVERIFY2(open, qPrintable(err));
+    {
+        frmDM again(QSqlDatabase::database(name));
+        QCOMPARE(totalsFromHeaders(again), want);
+        QCOMPARE(totalsKept(again), want);
+    }
+    closeDatabase(name);
+    QSqlDatabase::removeDatabase(name);
 }
 
 QTEST_GUILESS_MAIN(TstDaySums)
