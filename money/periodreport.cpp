@@ -176,15 +176,15 @@ QVector<ReportRow> computeReport(frmDM &dm, PeriodUnit unit, const QDate &from, 
     QHash<QString, int> at;
     for (int i = 0; i < keys.size(); ++i) at.insert(keys[i], i);
 
-    // Every business date of a period lies between the first key and the key
-    // after the last one (as text: "2013-01-31" < "2013-02"), so the range can
-    // be read through the date index; the grouping then sorts the rows into
-    // periods, and only groups that are exactly a period's key are taken, as
-    // the period-by-period query matches them.
+    // The documents are read from their running totals by day (daysums.h),
+    // which hold exactly what the headers would give. Every business date of
+    // a period lies between the first key and the key after the last one (as
+    // text: "2013-01-31" < "2013-02"), so the range is read along the totals'
+    // key (source, date); the grouping then sorts the rows into periods, and
+    // only groups that are exactly a period's key are taken, as the
+    // period-by-period query matches them.
     const QString first = keys.first();
     const QString after = keysFrom(unit, from, keys.size() + 1).last();
-    // The documents are read from their running totals by day (daysums.h),
-    // which hold exactly what the headers would give.
     const QString group = periodExpression(unit);
     for (const Source &s : sources()) {
         const SqlCondition c = totalsCondition(s, filters);
