@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "daysums.h"
 #include "sqlitefile.h"
 
 #include <sqlite3.h>
@@ -160,6 +161,69 @@ QStringList linePartnerKept(Engine e, const QString &head, const QString &lines)
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_PartnerNum AFTER UPDATE OF theNum ON %1 BEGIN %2 END").arg(lines, fromHead),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_Partner AFTER INSERT ON %1 BEGIN %2 END").arg(head, toLines),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_PartnerSet AFTER UPDATE OF UID, theNum ON %1 BEGIN %2 END").arg(head, toLines)};
+}
+
+QStringList daySumKept(Engine e, const DaySumSource &s)
+{
+    const QString table = QLatin1String(s.table);
+    const QStringList keys = daySumKeyColumns(), figures = daySumFigureColumns(s);
+    const bool server = e == Engine::Server;
+    const QString oldRow = server ? QStringLiteral("OLD") : QStringLiteral("old");
+    const QString newRow = server ? QStringLiteral("NEW") : QStringLiteral("new");
+    // The row of a document's day, and its figures with the document itself.
+    auto dayOf = [&](const QString &row) {
+        const QStringList values = daySumKeyValues(s, row);
+        QStringList terms;
+        for (int i = 0; i < keys.size(); ++i) terms << keys[i] + QLatin1Char('=') + values[i];
+        return terms.join(QStringLiteral(" AND "));
+    };
+    auto figuresOf = [&](const QString &row) { return daySumFigureValues(s, row) << QStringLiteral("1"); };
+    auto add = [&](const QString &row) {
+        QStringList sets;
+        for (const QString &f : figures) sets << QStringLiteral("%1=UDaySum.%1+excluded.%1").arg(f);
+        return QStringLiteral("INSERT INTO UDaySum(%1,%2) VALUES(%3,%4) ON CONFLICT(%1) DO UPDATE SET %5;")
+            .arg(keys.join(QLatin1Char(',')), figures.join(QLatin1Char(',')), daySumKeyValues(s, row).join(QLatin1Char(',')),
+                 figuresOf(row).join(QLatin1Char(',')), sets.join(QLatin1Char(',')));
+    };
+    auto takeOff = [&](const QString &row) {
+        const QStringList values = figuresOf(row);
+        QStringList sets;
+        for (int i = 0; i < figures.size(); ++i) sets << QStringLiteral("%1=%1-%2").arg(figures[i], values[i]);
+        return QStringLiteral("UPDATE UDaySum SET %1 WHERE %2; DELETE FROM UDaySum WHERE %2 AND theDocs=0;")
+            .arg(sets.join(QLatin1Char(',')), dayOf(row));
+    };
+    // The columns the totals hold: a change of any other leaves them alone.
+    QStringList watched{QStringLiteral("theDate"), QStringLiteral("UName"), QStringLiteral("IName"), QStringLiteral("theDel")};
+    if (s.warehouse) watched << QStringLiteral("WName");
+    if (s.account) watched << QStringLiteral("AName");
+    if (s.preSave) watched << QStringLiteral("theYC");
+    for (const char *f : s.figures) watched << QLatin1String(f);
+    const QString of = watched.join(QStringLiteral(", "));
+
+    if (server) {
+        const QString function = QStringLiteral("jxc_daysum_") + table.toLower();
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                               "IF TG_OP <> 'INSERT' THEN IF %2 THEN %3 END IF; END IF; "
+                               "IF TG_OP <> 'DELETE' THEN IF %4 THEN %5 END IF; END IF; "
+                               "RETURN NULL; END $f$")
+                    .arg(function, daySumCounts(s, oldRow), takeOff(oldRow), daySumCounts(s, newRow), add(newRow)),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Sum ON %1").arg(table),
+                QStringLiteral("CREATE TRIGGER TR_%1_Sum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION %3()").arg(table, of, function)};
+    }
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_SumAdd AFTER INSERT ON %1 WHEN %2 BEGIN %3 END")
+                .arg(table, daySumCounts(s, newRow), add(newRow)),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_SumRemove AFTER DELETE ON %1 WHEN %2 BEGIN %3 END")
+                .arg(table, daySumCounts(s, oldRow), takeOff(oldRow)),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_SumOld AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN %4 END")
+                .arg(table, of, daySumCounts(s, oldRow), takeOff(oldRow)),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_SumNew AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN %4 END")
+                .arg(table, of, daySumCounts(s, newRow), add(newRow))};
+}
+
+QString clusteredByKey(Engine e)
+{
+    return e == Engine::Server ? QString() : QStringLiteral(" WITHOUT ROWID");
 }
 
 QStringList appendOnly(Engine e, const QString &table, const QString &refusal)

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 enum class Engine { File, Server };
+struct DaySumSource;
 
 namespace EngineInfo {
 
@@ -70,6 +71,19 @@ QString productTextMatch(Engine e, const QString &text, QVariant *bind, const QS
 // or number is written, whichever of the two is written first. On the file
 // triggers, on the server trigger functions. Made again without harm.
 QStringList linePartnerKept(Engine e, const QString &head, const QString &lines);
+
+// The statements that keep the running totals by business day (UDaySum,
+// daysums.h) of the documents of one source: a document that counts adds its
+// figures and 1 to its day's row (made when missing) when it is written; when
+// it is removed, or changed in anything the totals hold, what it added before
+// is taken off and a row left without documents goes. On the file triggers,
+// on the server a trigger function per source. Made again without harm.
+QStringList daySumKept(Engine e, const DaySumSource &s);
+
+// What follows the table definition of a table kept in the order of its
+// primary key: on the file a table without row numbers, whose rows are stored
+// in that order; nothing on the server.
+QString clusteredByKey(Engine e);
 
 // The statements that make `table` refuse every change and removal of its
 // rows (rows can only be added): on the file, triggers that abort the

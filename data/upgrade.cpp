@@ -4,6 +4,7 @@
 // file at start (all missing steps in one transaction) and on every new file
 // after the first schema, so that old and new files end up alike.
 #include "connection.h"
+#include "daysums.h"
 #include "dberror.h"
 #include "engine.h"
 #include "menutable.h"
@@ -227,6 +228,15 @@ void productStartIndexes(QSqlDatabase db, QStringList *)
                          .arg(length));
 }
 
+// Version 14: the day, month and year reports read running totals by
+// business day, warehouse, handler, user and account (daysums.h) instead of
+// every document header; the engine keeps them whoever writes the headers.
+// They are filled from the documents already there.
+void daySums(QSqlDatabase db, QStringList *)
+{
+    for (const QString &sql : daySumStatements(EngineInfo::of(db))) exec(db, sql);
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -242,6 +252,7 @@ const QList<Step> &steps()
         {11, partnerOnLines},
         {12, productLookupIndexes},
         {13, productStartIndexes},
+        {14, daySums},
     };
     return s;
 }

@@ -1,5 +1,6 @@
 #include "periodreport.h"
 
+#include "data/daysums.h"
 #include "data/dm.h"
 #include "data/sqlmoney.h"
 #include "data/dberror.h"
@@ -12,28 +13,22 @@
 
 namespace {
 
-// One source of the report: its table, the columns it sums (a count follows
-// them), where its figures start among the thirty, and the filters it takes.
+// One source of the report (daysums.h: its table, the columns it sums, the
+// filters it takes) and where its figures start among the thirty; a count of
+// documents follows its sums.
 struct Source {
-    const char *table;
-    QVector<const char *> sums;
+    const DaySumSource &d;
     int first;
-    bool preSave;    // pre-saved documents ("预存") are left out
-    bool warehouse;  // takes the warehouse filter
-    bool account;    // takes the account filter
 };
 
 // In the order the report has always asked them.
-const Source Sources[] = {
-    {"UJH", {"theHJ", "theSJ", "theYF", "theCount"}, 0, true, true, true},
-    {"UCG_O", {"theHJ", "theSJ", "theYS", "theCount"}, 5, false, true, true},
-    {"UXS", {"theHJ", "theSJ", "theYS", "theCount"}, 12, true, true, true},
-    {"UXS_O", {"theHJ", "theSJ", "theYF", "theCount"}, 17, false, true, true},
-    {"UBS", {"theSum", "theCount"}, 24, false, true, false},
-    {"UBY", {"theSum", "theCount"}, 27, false, true, false},
-    {"USK", {"theSK"}, 22, false, false, true},
-    {"UFK", {"theFK"}, 10, false, false, true},
-};
+QVector<Source> sources()
+{
+    static const int first[] = {0, 5, 12, 17, 24, 27, 22, 10};
+    QVector<Source> out;
+    for (int i = 0; i < daySumSources().size(); ++i) out << Source{daySumSources()[i], first[i]};
+    return out;
+}
 
 QString keyFormat(PeriodUnit unit)
 {
@@ -67,27 +62,50 @@ QStringList keysFrom(PeriodUnit unit, QDate d, int n)
 SqlCondition sourceCondition(const Source &s, const ReportFilters &f)
 {
     QList<SqlCondition> parts{{QStringLiteral("theDel=?"), {QString::fromUtf8(Words::No)}}};
-    if (s.preSave) parts << SqlCondition{QStringLiteral("theYC=?"), {QString::fromUtf8(Words::No)}};
-    if (s.warehouse && f.warehouse) parts << SqlCondition{QStringLiteral("WName=?"), {*f.warehouse}};
+    if (s.d.preSave) parts << SqlCondition{QStringLiteral("theYC=?"), {QString::fromUtf8(Words::No)}};
+    if (s.d.warehouse && f.warehouse) parts << SqlCondition{QStringLiteral("WName=?"), {*f.warehouse}};
     if (f.handler) parts << SqlCondition{QStringLiteral("UName=?"), {*f.handler}};
     if (f.user) parts << SqlCondition{QStringLiteral("IName=?"), {*f.user}};
-    if (s.account && f.account) parts << SqlCondition{QStringLiteral("AName=?"), {*f.account}};
+    if (s.d.account && f.account) parts << SqlCondition{QStringLiteral("AName=?"), {*f.account}};
+    return SqlCondition::all(parts);
+}
+
+// The same documents in the running totals: a name filter takes the rows
+// whose header had that name, never those of a header without one.
+SqlCondition totalsCondition(const Source &s, const ReportFilters &f)
+{
+    QList<SqlCondition> parts{{QStringLiteral("theTable=?"), {QLatin1String(s.d.table)}}};
+    auto name = [&](const char *column, int nullBit, const QString &value) {
+        parts << SqlCondition{QStringLiteral("%1=? and (theNulls&%2)=0").arg(QLatin1String(column)).arg(nullBit), {value}};
+    };
+    if (s.d.warehouse && f.warehouse) name("WName", NullWarehouse, *f.warehouse);
+    if (f.handler) name("UName", NullHandler, *f.handler);
+    if (f.user) name("IName", NullUser, *f.user);
+    if (s.d.account && f.account) name("AName", NullAccount, *f.account);
     return SqlCondition::all(parts);
 }
 
 QString figureColumns(const Source &s)
 {
     QStringList cols;
-    for (const char *c : s.sums) cols << SqlMoney::sumUnits(QLatin1String(c));
+    for (const char *c : s.d.figures) cols << SqlMoney::sumUnits(QLatin1String(c));
     cols << QStringLiteral("count(*)");
+    return cols.join(QLatin1Char(','));
+}
+
+QString totalsColumns(const Source &s)
+{
+    QStringList cols;
+    for (const QString &c : daySumFigureColumns(s.d)) cols << QStringLiteral("sum(%1)").arg(c);
     return cols.join(QLatin1Char(','));
 }
 
 // Puts one result row (the sums, then the count) into a report row.
 void fill(ReportRow &row, const Source &s, const QVariantList &v, int from)
 {
-    for (int i = 0; i < s.sums.size(); ++i) row.figures[s.first + i] = SqlMoney::fromSum(v[from + i]);
-    row.figures[s.first + s.sums.size()] = Money::fromUnits(v[from + s.sums.size()].toLongLong() * Money::Scale);
+    const int n = int(s.d.figures.size());
+    for (int i = 0; i < n; ++i) row.figures[s.first + i] = SqlMoney::fromSum(v[from + i]);
+    row.figures[s.first + n] = Money::fromUnits(v[from + n].toLongLong() * Money::Scale);
 }
 
 // What a period is matched by: the whole business date for a day, its first
@@ -158,20 +176,22 @@ QVector<ReportRow> computeReport(frmDM &dm, PeriodUnit unit, const QDate &from, 
     QHash<QString, int> at;
     for (int i = 0; i < keys.size(); ++i) at.insert(keys[i], i);
 
-    // Every business date of a period lies between the first key and the key
-    // after the last one (as text: "2013-01-31" < "2013-02"), so the range can
-    // be read through the date index; the grouping then sorts the rows into
-    // periods, and only groups that are exactly a period's key are taken, as
-    // the period-by-period query matches them.
+    // The documents are read from their running totals by day (daysums.h),
+    // which hold exactly what the headers would give. Every business date of
+    // a period lies between the first key and the key after the last one (as
+    // text: "2013-01-31" < "2013-02"), so the range is read along the totals'
+    // key (source, date); the grouping then sorts the rows into periods, and
+    // only groups that are exactly a period's key are taken, as the
+    // period-by-period query matches them.
     const QString first = keys.first();
     const QString after = keysFrom(unit, from, keys.size() + 1).last();
     const QString group = periodExpression(unit);
-    for (const Source &s : Sources) {
-        const SqlCondition c = sourceCondition(s, filters);
-        QVariantList binds{first, after};
-        binds += c.binds;
-        const auto result = dm.rows(QStringLiteral("select %1,%2 from %3 where theDate>=? and theDate<? and %4 group by %1")
-                                        .arg(group, figureColumns(s), QLatin1String(s.table), c.sql),
+    for (const Source &s : sources()) {
+        const SqlCondition c = totalsCondition(s, filters);
+        QVariantList binds = c.binds;
+        binds << first << after;
+        const auto result = dm.rows(QStringLiteral("select %1,%2 from UDaySum where %3 and theDate>=? and theDate<? group by %1")
+                                        .arg(group, totalsColumns(s), c.sql),
                                     binds);
         for (const QVariantList &v : result) {
             const auto it = at.constFind(v[0].toString());
@@ -187,12 +207,12 @@ QVector<ReportRow> computeReportPerPeriod(frmDM &dm, PeriodUnit unit, const QDat
     QVector<ReportRow> rows = emptyRows(periodKeys(unit, from, to));
     const QString period = periodExpression(unit);
     for (ReportRow &row : rows) {
-        for (const Source &s : Sources) {
+        for (const Source &s : sources()) {
             const SqlCondition c = sourceCondition(s, filters);
             QVariantList binds{row.key};
             binds += c.binds;
             const auto result = dm.rows(QStringLiteral("select %1 from %2 where %3=? and %4")
-                                            .arg(figureColumns(s), QLatin1String(s.table), period, c.sql),
+                                            .arg(figureColumns(s), QLatin1String(s.d.table), period, c.sql),
                                         binds);
             fill(row, s, result.first(), 0);
         }

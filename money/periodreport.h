@@ -10,8 +10,9 @@
 // any document gets a row of zeros.
 //
 // The figures are worked out with one grouped query per source over the whole
-// range (computeReport). computeReportPerPeriod is the same report asked period
-// by period, eight queries each; both give the same rows.
+// range of the running totals by day (computeReport, data/daysums.h).
+// computeReportPerPeriod is the same report asked of the document headers
+// period by period, eight queries each; both give the same rows.
 #include "data/money.h"
 
 #include <QDate>
@@ -59,10 +60,11 @@ const QStringList &reportColumns();
 const QStringList &reportCaptions();
 
 // The rows of the periods of `from` .. `to` (periodKeys), with one grouped
-// query per source over the whole range. Throws DbError.
+// query per source over the range of the running totals. Throws DbError.
 QVector<ReportRow> computeReport(frmDM &dm, PeriodUnit unit, const QDate &from, const QDate &to,
                                  const ReportFilters &filters);
-// The same rows, asked period by period: eight queries for every period.
+// The same rows, asked of the headers period by period: eight queries for
+// every period.
 QVector<ReportRow> computeReportPerPeriod(frmDM &dm, PeriodUnit unit, const QDate &from, const QDate &to,
                                           const ReportFilters &filters);
 

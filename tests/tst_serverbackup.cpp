@@ -8,6 +8,7 @@
 #include "testreceipt.h"
 
 #include "data/connection.h"
+#include "data/daysums.h"
 #include "data/dbfile.h"
 #include "data/engine.h"
 #include "data/globals.h"
@@ -433,11 +434,11 @@ QStringList foreignObjects(const TestDb &t)
     QStringList out;
     const QString sql = QStringLiteral(
         "select 'trigger '||tgname from pg_trigger where not tgisinternal and tgname not like 'tr_soplog_%' "
-        "  and tgname not in ('tr_ujh_list_partner','tr_ujh_partner','tr_uxs_list_partner','tr_uxs_partner') "
+        "  and tgname not in ('tr_ujh_list_partner','tr_ujh_partner','tr_uxs_list_partner','tr_uxs_partner',%2) "
         "union all select 'function '||proname from pg_proc p join pg_namespace n on n.oid=p.pronamespace "
         "  where n.nspname=current_schema() and proname not in ('jxc_append_only','jxc_user_of','jxc_login_salt','jxc_login',"
         "  'jxc_admin','jxc_set_password','jxc_add_user','jxc_delete_user','jxc_set_user_state','jxc_save_rights',"
-        "  'jxc_save_user_defaults','jxc_grant_seats','jxc_line_partner','jxc_document_partner') and not exists "
+        "  'jxc_save_user_defaults','jxc_grant_seats','jxc_line_partner','jxc_document_partner',%3) and not exists "
         "  (select 1 from pg_depend d where d.objid=p.oid and d.deptype='e') "
         "union all select 'table '||table_name from information_schema.tables where table_schema=current_schema() "
         "  and lower(table_name) not in (%1) "
@@ -448,12 +449,18 @@ QStringList foreignObjects(const TestDb &t)
         "  and indexname='ix_ujh_thenum' and indexdef not like 'CREATE UNIQUE%'");
     QStringList known;
     for (const QString &table : programTables()) known << QStringLiteral("'%1'").arg(table.toLower());
-    known << QStringLiteral("'sversion'");
+    known << QStringLiteral("'sversion'") << QStringLiteral("'udaysum'");
+    // The running totals by day: a trigger and its function on each source.
+    QStringList sumTriggers, sumFunctions;
+    for (const DaySumSource &s : daySumSources()) {
+        sumTriggers << QStringLiteral("'tr_%1_sum'").arg(QString::fromLatin1(s.table).toLower());
+        sumFunctions << QStringLiteral("'jxc_daysum_%1'").arg(QString::fromLatin1(s.table).toLower());
+    }
     const QString name = QStringLiteral("objects%1").arg(++serial);
     QString err;
     if (openServer(t.location(), name, &err)) {
         QSqlQuery q(QSqlDatabase::database(name));
-        if (!q.exec(sql.arg(known.join(','))))
+        if (!q.exec(sql.arg(known.join(','), sumTriggers.join(','), sumFunctions.join(','))))
             out << q.lastError().text();
         while (q.next()) out << q.value(0).toString();
     } else {

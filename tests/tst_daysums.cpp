@@ -1,0 +1,455 @@
+// The running totals by business day that the period reports read: after any
+// mix of saves, pre-saves and their completion, settlements, deletions and
+// direct writes to the headers (a deleted document marked live again, a date
+// or a name changed, a header without names, a row removed), every total
+// equals what the headers give grouped the same way, and the report read from
+// the totals equals the one asked of the headers period by period; an old
+// book's upgrade fills the totals from the documents it already holds.
+#include "data/connection.h"
+#include "data/dbfile.h"
+#include "data/globals.h"
+#include "data/serverrights.h"
+#include "data/sqlmoney.h"
+#include "data/transaction.h"
+#include "data/words.h"
+#include "money/periodreport.h"
+#include "money/settle.h"
+#include "money/voucher.h"
+#include "stock/stockdoc.h"
+#include "testdb.h"
+#include "trade/tradedelete.h"
+#include "trade/tradedoc.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+struct Source {
+    const char *table;
+    QStringList figures;
+    bool preSave, warehouse, account;
+};
+
+// What the reports add up of each header table (written out here on purpose,
+// apart from the program's own description of them).
+const QList<Source> &sources()
+{
+    static const QList<Source> s{
+        {"UJH", {"theHJ", "theSJ", "theYF", "theCount"}, true, true, true},
+        {"UCG_O", {"theHJ", "theSJ", "theYS", "theCount"}, false, true, true},
+        {"UXS", {"theHJ", "theSJ", "theYS", "theCount"}, true, true, true},
+        {"UXS_O", {"theHJ", "theSJ", "theYF", "theCount"}, false, true, true},
+        {"UBS", {"theSum", "theCount"}, false, true, false},
+        {"UBY", {"theSum", "theCount"}, false, true, false},
+        {"USK", {"theSK"}, false, false, true},
+        {"UFK", {"theFK"}, false, false, true},
+    };
+    return s;
+}
+
+QString shown(const QVariant &v) { return v.isNull() ? QStringLiteral("<null>") : v.toString(); }
+
+// One line per group of live documents with a business date: table, date, the
+// four names (<null> for a missing one, "" where the table has none), then
+// each figure in ten-thousandths and the count; sorted.
+QStringList totalsFromHeaders(frmDM &dm)
+{
+    QStringList out;
+    const QString no = QString::fromUtf8(Words::No);
+    for (const Source &s : sources()) {
+        QStringList sums;
+        for (const QString &f : s.figures) sums << QStringLiteral("coalesce(%1,0)").arg(SqlMoney::sumUnits(f));
+        const QString ware = s.warehouse ? QStringLiteral("WName") : QStringLiteral("''");
+        const QString account = s.account ? QStringLiteral("AName") : QStringLiteral("''");
+        QString where = QStringLiteral("theDel=? and theDate is not null");
+        QVariantList binds{no};
+        if (s.preSave) {
+            where += QStringLiteral(" and theYC=?");
+            binds << no;
+        }
+        QString group = QStringLiteral("theDate,UName,IName");
+        if (s.warehouse) group += QStringLiteral(",WName");
+        if (s.account) group += QStringLiteral(",AName");
+        const QString sql = QStringLiteral("select theDate,%1,UName,IName,%2,%3,count(*) from %4 where %5 group by %6")
+                                .arg(ware, account, sums.join(','), QLatin1String(s.table), where, group);
+        for (const QVariantList &r : dm.rows(sql, binds)) {
+            QStringList cells{QLatin1String(s.table)};
+            for (int i = 0; i < 5; ++i) cells << shown(r[i]);
+            for (int i = 5; i < r.size(); ++i) cells << QString::number(r[i].toLongLong());
+            out << cells.join('|');
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// The same lines read from UDaySum.
+QStringList totalsKept(frmDM &dm)
+{
+    QStringList out;
+    for (const QVariantList &r : dm.rows(QStringLiteral("select theTable,theDate,WName,UName,IName,AName,theNulls,"
+                                                       "F1,F2,F3,F4,theDocs from UDaySum"))) {
+        const QString table = r[0].toString();
+        const Source *s = nullptr;
+        for (const Source &c : sources())
+            if (table == QLatin1String(c.table)) s = &c;
+        if (!s) {
+            out << QStringLiteral("unknown source ") + table;
+            continue;
+        }
+        const int nulls = r[6].toInt();
+        QStringList cells{table, shown(r[1])};
+        for (int i = 0; i < 4; ++i) cells << ((nulls & (1 << i)) ? QStringLiteral("<null>") : r[2 + i].toString());
+        for (int i = 0; i < s->figures.size(); ++i) cells << QString::number(r[7 + i].toLongLong());
+        // The columns a source does not use stay 0.
+        for (int i = int(s->figures.size()); i < 4; ++i)
+            if (r[7 + i].toLongLong() != 0) cells << QStringLiteral("F%1 not 0").arg(i + 1);
+        cells << QString::number(r[11].toLongLong());
+        out << cells.join('|');
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TstDaySums : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void followEveryWrite();
+    void upgradeFillsFromTheHeaders();
+    void restoredBooksCarryTheirTotals();
+
+private:
+    struct Fixture;
+};
+
+struct TstDaySums::Fixture {
+    explicit Fixture(TestDb::Role role = TestDb::Seat);
+    TestDb t;
+    QRandomGenerator rnd{20121116};
+    int supplier = t.addPartner("大华商行", "供应商");
+    int customer = t.addPartner("顺发超市", "客户");
+    QVector<int> products{t.addProduct("可乐"), t.addProduct("雪碧"), t.addProduct("茶")};
+    const QStringList warehouses{"一号库", "二号库"};
+    const QStringList handlers{"张三", "李四"};
+    const QStringList users{"系统管理员", "小王"};
+    const QStringList accounts{"现金", "银行"};
+    frmDM &dm() { return t.dm(); }
+
+    void setUp()
+    {
+        for (const QString &w : warehouses) t.addWarehouse(w);
+        for (const QString &h : handlers) dm().mySQL("insert into SStaff(theName,Remark,theState) values(?,'','启用')", {h});
+        dm().mySQL("insert into SAccount(theName,Remark,theState) values('银行','','启用')");
+        // Sales and returns need no stock first.
+        G.ShopFKC = true;
+        storeShopOptions(dm());
+    }
+    template <class T> const T &pick(const QList<T> &l) { return l[int(rnd.bounded(int(l.size())))]; }
+    int upTo(int n) { return int(rnd.bounded(n)); }
+    // An amount with up to four decimals.
+    Money amount(int wholeMax) { return Money::fromUnits(qint64(rnd.bounded(wholeMax * 10000)) + 1); }
+    // A business date among a few days around two month ends and a year end,
+    // and the seat's user.
+    void session()
+    {
+        static const QStringList days{"2012-11-29", "2012-11-30", "2012-12-01", "2012-12-31", "2013-01-01", "2013-01-02"};
+        setSession(pick(days), pick(users));
+    }
+
+    TradeDoc tradeDoc(TradeKind kind)
+    {
+        TradeDoc d;
+        d.kind = kind;
+        const bool purchaseSide = kind == TradeKind::Purchase || kind == TradeKind::PurchaseReturn;
+        d.uid = purchaseSide ? supplier : customer;
+        d.partnerName = "伙伴";
+        d.myDate = "2012-11-17";
+        d.warehouse = pick(warehouses);
+        d.handler = pick(handlers);
+        d.account = pick(accounts);
+        d.person = "李四";
+        for (int i = 0, n = 1 + upTo(3); i < n; ++i) {
+            TradeLine l;
+            l.sid = products[upTo(int(products.size()))];
+            l.code = l.name = "商品";
+            l.price = amount(50);
+            l.count = amount(9);
+            d.lines << l;
+        }
+        const Money total = d.total();
+        d.paidText = upTo(3) == 0 ? QStringLiteral("0") : (upTo(2) ? total.toString() : (total / Money::fromUnits(2 * Money::Scale)).toString());
+        return d;
+    }
+    StockDoc stockDoc(StockKind kind)
+    {
+        StockDoc d;
+        d.kind = kind;
+        d.myDate = "2012-11-17";
+        d.warehouse = pick(warehouses);
+        d.handler = pick(handlers);
+        StockLine l;
+        l.sid = products[upTo(int(products.size()))];
+        l.code = l.name = "商品";
+        l.price = amount(20);
+        l.count = amount(5);
+        d.sides[0] << l;
+        return d;
+    }
+    Voucher voucher(VoucherKind kind)
+    {
+        Voucher v;
+        v.kind = kind;
+        v.uid = kind == VoucherKind::Payment ? supplier : customer;
+        v.partnerName = "伙伴";
+        v.myDate = "2012-11-17";
+        v.amountText = amount(300).toString();
+        v.account = pick(accounts);
+        v.handler = pick(handlers);
+        return v;
+    }
+    // The IDs of a table's documents, live or all.
+    QList<int> ids(const QString &table, const QString &condition = "theDel='否'")
+    {
+        QList<int> out;
+        for (const auto &r : dm().rows(QString("select ID from %1 where %2 order by ID").arg(table, condition))) out << r[0].toInt();
+        return out;
+    }
+
+    // One write of a random kind; returns what it did, for the failure message.
+    QString step()
+    {
+        session();
+        static const TradeKind trades[] = {TradeKind::Purchase, TradeKind::Sales, TradeKind::PurchaseReturn, TradeKind::SalesReturn};
+        const TradeKind tk = trades[upTo(4)];
+        const TradeKindInfo &k = tradeKind(tk);
+        switch (upTo(11)) {
+        case 0: case 1: {
+            TradeDoc d = tradeDoc(tk);
+            d.preSave = k.canPreSave && upTo(3) == 0;
+            saveTradeDoc(dm(), d);
+            return "save " + k.head + (d.preSave ? " pre-saved" : "");
+        }
+        case 2: {
+            // A pre-saved document saved again: changed, and kept pre-saved or made final.
+            const TradeKind pk = upTo(2) ? TradeKind::Purchase : TradeKind::Sales;
+            const QList<int> pre = ids(tradeKind(pk).head, "theDel='否' and theYC='是'");
+            if (pre.isEmpty()) return "no pre-saved";
+            TradeDoc d = tradeDoc(pk);
+            d.num = dm().value(QString("select theNum from %1 where ID=?").arg(tradeKind(pk).head), {pick(pre)}).toString();
+            d.preSave = upTo(2);
+            saveTradeDoc(dm(), d);
+            return "pre-saved again " + d.num;
+        }
+        case 3: {
+            const QList<int> live = ids(k.head, k.canPreSave ? "theDel='否' and theYC='否'" : "theDel='否'");
+            if (live.isEmpty()) return "nothing to delete";
+            deleteTradeDoc(dm(), tk, pick(live));
+            return "delete " + k.head;
+        }
+        case 4: {
+            const QList<int> owing = ids(k.head, QString("theDel='否' and %1>0%2").arg(k.owedColumn, k.canPreSave ? " and theYC='否'" : ""));
+            if (owing.isEmpty()) return "nothing to settle";
+            settleTradeDoc(dm(), tk, pick(owing), Settlement{"2012-11-20", "0.0001", pick(accounts), "王五"});
+            return "settle " + k.head;
+        }
+        case 5: {
+            const StockKind sk = upTo(2) ? StockKind::Loss : StockKind::Overage;
+            saveStockDoc(dm(), stockDoc(sk));
+            return "save " + stockKind(sk).head;
+        }
+        case 6: {
+            const StockKind sk = upTo(2) ? StockKind::Loss : StockKind::Overage;
+            const QList<int> live = ids(stockKind(sk).head);
+            if (live.isEmpty()) return "nothing to delete";
+            deleteStockDoc(dm(), sk, pick(live));
+            return "delete " + stockKind(sk).head;
+        }
+        case 7: {
+            const VoucherKind vk = upTo(2) ? VoucherKind::Payment : VoucherKind::Receipt;
+            saveVoucher(dm(), voucher(vk));
+            return "save " + voucherSide(vk).table;
+        }
+        case 8: {
+            const VoucherKind vk = upTo(2) ? VoucherKind::Payment : VoucherKind::Receipt;
+            const QList<int> live = ids(voucherSide(vk).table);
+            if (live.isEmpty()) return "nothing to delete";
+            deleteVoucher(dm(), vk, pick(live));
+            return "delete " + voucherSide(vk).table;
+        }
+        default:
+            return direct(sources()[upTo(int(sources().size()))], upTo(DirectWrites));
+        }
+    }
+
+    // A live document of each source, saved as the screens save them.
+    void oneOfEach()
+    {
+        session();
+        for (TradeKind k : {TradeKind::Purchase, TradeKind::Sales, TradeKind::PurchaseReturn, TradeKind::SalesReturn})
+            saveTradeDoc(dm(), tradeDoc(k));
+        for (StockKind k : {StockKind::Loss, StockKind::Overage}) saveStockDoc(dm(), stockDoc(k));
+        for (VoucherKind k : {VoucherKind::Payment, VoucherKind::Receipt}) saveVoucher(dm(), voucher(k));
+    }
+
+    // Writes no screen makes, as an old book or another program may hold
+    // them, of kind 0 .. DirectWrites - 1 on a document of the table (a live
+    // one where there is any).
+    static constexpr int DirectWrites = 6;
+    QString direct(const Source &s, int kind)
+    {
+        const QString table = QLatin1String(s.table);
+        QList<int> some = ids(table, s.preSave ? "theDel='否' and theYC='否'" : "theDel='否'");
+        if (some.isEmpty()) some = ids(table, "1=1");
+        if (some.isEmpty()) return "no " + table;
+        const int id = pick(some);
+        switch (kind) {
+        case 0:
+            // A deleted document marked live again (and a live one deleted).
+            dm().mySQL(QString("update %1 set theDel=case when theDel='是' then '否' else '是' end where ID=?").arg(table), {id});
+            return "toggle deleted " + table;
+        case 1:
+            dm().mySQL(QString("update %1 set theDate=? where ID=?").arg(table), {upTo(4) ? QVariant("2012-12-15") : QVariant(), id});
+            return "move " + table;
+        case 2: {
+            QStringList names{"UName", "IName"};
+            if (s.warehouse) names << "WName";
+            if (s.account) names << "AName";
+            const QString column = pick(names);
+            static const QList<QVariant> values{QVariant(), QString(""), QString("张三"), QString("二号库"), QString("银行")};
+            dm().mySQL(QString("update %1 set %2=? where ID=?").arg(table, column), {pick(values), id});
+            return "rename " + column + " in " + table;
+        }
+        case 3:
+            dm().mySQL(QString("update %1 set %2=? where ID=?").arg(table, s.figures.first()),
+                       {upTo(5) ? amount(1000).toVariant() : QVariant(), id});
+            return "figure of " + table;
+        case 4:
+            if (!s.preSave) return "(pre-saving not kept in " + table + ")";
+            dm().mySQL(QString("update %1 set theYC=case when theYC='是' then '否' else '是' end where ID=?").arg(table), {id});
+            return "toggle pre-saved " + table;
+        default:
+            dm().mySQL(QString("delete from %1 where ID=?").arg(table), {id});
+            return "remove row of " + table;
+        }
+    }
+};
+
+TstDaySums::Fixture::Fixture(TestDb::Role role)
+    : t(role)
+{
+    setUp();
+}
+
+void TstDaySums::init()
+{
+    setSession("2012-11-16");
+    G.ShopFKC = false;
+    G.ShopJH = G.ShopXS = false;
+    G.ShopCB = "采购单价";
+}
+
+void TstDaySums::followEveryWrite()
+{
+    Fixture f;
+    QStringList done;
+    for (int i = 0; i < 240; ++i) {
+        done << f.step();
+        // Checked every few writes, so that a fault is caught near the write that made it.
+        if (i % 8 != 7) continue;
+        const QStringList want = totalsFromHeaders(f.dm()), have = totalsKept(f.dm());
+        if (want != have) qWarning("after: %s", qPrintable(done.mid(qMax(0, done.size() - 8)).join(", ")));
+        QCOMPARE(have, want);
+    }
+    // Each write no screen makes on each table, on live documents.
+    for (int i = 0; i < 2; ++i) f.oneOfEach();
+    for (const Source &s : sources()) {
+        for (int kind = 0; kind < Fixture::DirectWrites; ++kind) {
+            const QString did = f.direct(s, kind);
+            QVERIFY2(!did.startsWith("no "), qPrintable(did));
+            QVERIFY2(totalsKept(f.dm()) == totalsFromHeaders(f.dm()), qPrintable(did));
+        }
+    }
+    // Every kind of write was made.
+    for (const char *w : {"save UJH pre-saved", "pre-saved again", "delete UXS_O", "settle", "save UBY", "delete UBS",
+                          "save USK", "delete UFK", "toggle deleted", "move", "rename", "figure of", "toggle pre-saved", "remove row"})
+        QVERIFY2(done.join('\n').contains(QLatin1String(w)), w);
+
+    // The report from the totals is the report from the headers, whatever the filters.
+    const QList<std::optional<QString>> wares{std::nullopt, "一号库", "二号库", ""}, people{std::nullopt, "张三", "李四", ""},
+        users{std::nullopt, "系统管理员", "小王"}, accounts{std::nullopt, "现金", "银行", ""};
+    const QDate from(2012, 11, 20);
+    for (int i = 0; i < 12; ++i) {
+        const ReportFilters filters{f.pick(wares), f.pick(people), f.pick(users), f.pick(accounts)};
+        const PeriodUnit unit = PeriodUnit(i % 3);
+        const QDate to = from.addDays(unit == PeriodUnit::Day ? 45 : 400);
+        QCOMPARE(computeReport(f.dm(), unit, from, to, filters), computeReportPerPeriod(f.dm(), unit, from, to, filters));
+    }
+}
+
+void TstDaySums::upgradeFillsFromTheHeaders()
+{
+    Fixture f;
+    for (int i = 0; i < 40; ++i) f.step();
+    // Headers with names missing, as an old book may have them.
+    f.dm().mySQL("insert into UJH(theNum,theDate,theHJ,theSJ,theYF,theCount,theYC,theDel) values('J-null','2012-12-01',1,1,0,2,'否','否')");
+    f.dm().mySQL("insert into USK(theNum,theDate,UName,theSK,theDel) values('S-null','2012-12-01','',3.5,'否')");
+    const QStringList want = totalsFromHeaders(f.dm());
+    QCOMPARE(totalsKept(f.dm()), want);
+
+    // The book as it was before the totals: no table, no triggers, version 13.
+    QSqlDatabase owner = f.t.ownerDb();
+    QStringList drop{"DROP TABLE UDaySum"};
+    for (const Source &s : sources()) {
+        if (f.t.onServer()) drop << QString("DROP TRIGGER TR_%1_Sum ON %1").arg(s.table);
+        else
+            for (const char *w : {"Add", "Remove", "Old", "New"}) drop << QString("DROP TRIGGER TR_%1_Sum%2").arg(s.table, w);
+    }
+    drop << "update SVersion set theVersion=13";
+    for (const QString &sql : drop) f.t.asOwner(sql);
+    upgradeSchema(owner);
+    // The owner's start gives the seats their rights on what the upgrade made.
+    if (f.t.onServer()) QVERIFY(ServerRights::grantSeats(owner));
+    QCOMPARE(f.t.asOwner("select max(theVersion) from SVersion").toInt(), currentSchemaVersion());
+    QCOMPARE(totalsKept(f.dm()), want);
+    // And kept from there on.
+    for (int i = 0; i < 24; ++i) f.step();
+    QCOMPARE(totalsKept(f.dm()), totalsFromHeaders(f.dm()));
+}
+
+// A restore copies the documents of the backup into new books, their
+// indexes made after: the totals come with them, once, on either engine.
+void TstDaySums::restoredBooksCarryTheirTotals()
+{
+    Fixture f(TestDb::Owner);
+    G.AppPath = f.t.folder();
+    for (int i = 0; i < 60; ++i) f.step();
+    f.oneOfEach();
+    const QStringList want = totalsFromHeaders(f.dm());
+    QVERIFY(!want.isEmpty());
+    const QString backup = f.t.folder() + "backup.edb";
+    QCOMPARE(DbFile::backup(f.t.db().connectionName(), backup), QString());
+    // Work after the backup, which the restore takes back.
+    for (int i = 0; i < 10; ++i) f.step();
+    const DbFile::RestoreResult r = DbFile::restore(f.dm(), f.t.db().connectionName(), backup);
+    QVERIFY2(r.ok, qPrintable(r.message));
+
+    QString err;
+    const QString name = "again";
+    const bool open = f.t.onServer() ? openServer(f.t.location(), name, &err) : openDatabase(f.t.file(), name, &err);
+    QVERIFY2(open, qPrintable(err));
+    {
+        frmDM again(QSqlDatabase::database(name));
+        QCOMPARE(totalsFromHeaders(again), want);
+        QCOMPARE(totalsKept(again), want);
+    }
+    closeDatabase(name);
+    QSqlDatabase::removeDatabase(name);
+}
+
+QTEST_GUILESS_MAIN(TstDaySums)
+#include "tst_daysums.moc"
