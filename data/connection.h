@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 // The password of the original shared database. SQLite files carry no password,
@@ -122,6 +123,14 @@ void createFirstSchema(QSqlDatabase db);
 // `upTo`, only the steps up to that version. Returns notes for the user (empty
 // when there is nothing to say). Throws DbError.
 QStringList upgradeSchema(QSqlDatabase db, int upTo = 0);
+
+// Told while upgradeSchema works on books that lack steps: `done` of `total`
+// parts are done (0 before the first part, `total` after the last). A step
+// that takes a while on big books (filling running totals or an index from
+// every document) counts as several parts. Nothing is told when no step is
+// missing. The program's start sets it to show a bar; unset, nothing is told.
+using UpgradeProgress = std::function<void(int done, int total)>;
+void setUpgradeProgress(UpgradeProgress progress);
 
 // The tables of the books at schema `version` (0: this program's version):
 // those of the first schema in the order they are created, then those later

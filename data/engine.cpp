@@ -226,6 +226,11 @@ QString clusteredByKey(Engine e)
     return e == Engine::Server ? QString() : QStringLiteral(" WITHOUT ROWID");
 }
 
+QString emptyFirst(Engine e)
+{
+    return e == Engine::Server ? QStringLiteral(" NULLS FIRST") : QString();
+}
+
 QStringList appendOnly(Engine e, const QString &table, const QString &refusal)
 {
     if (e == Engine::Server) {

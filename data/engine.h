@@ -85,6 +85,11 @@ QStringList daySumKept(Engine e, const DaySumSource &s);
 // in that order; nothing on the server.
 QString clusteredByKey(Engine e);
 
+// What follows an ascending index column so that the index holds empty
+// (NULL) values first, as an order's "nulls first" reads them: nothing on the
+// file, where they come first anyway; " NULLS FIRST" on the server.
+QString emptyFirst(Engine e);
+
 // The statements that make `table` refuse every change and removal of its
 // rows (rows can only be added): on the file, triggers that abort the
 // statement; on the server, a trigger function that raises an error on

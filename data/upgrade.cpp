@@ -27,7 +27,25 @@ const char *const NumberedTables[] = {"UJH", "UCG_O", "UXS", "UXS_O", "UFK", "US
 struct Step {
     int version;
     std::function<void(QSqlDatabase, QStringList *notes)> run;
+    // How many parts the step tells as it goes (it calls partDone after each);
+    // unset: one part, told when the step has run.
+    std::function<int(QSqlDatabase)> parts = {};
 };
+
+UpgradeProgress g_progress;
+
+// The parts of the missing steps told so far, of how many.
+struct PartsTold {
+    int done = 0;
+    int total = 0;
+};
+PartsTold g_told;
+
+void partDone()
+{
+    ++g_told.done;
+    if (g_progress) g_progress(g_told.done, g_told.total);
+}
 
 QSqlQuery exec(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
 {
@@ -232,9 +250,26 @@ void productStartIndexes(QSqlDatabase db, QStringList *)
 // business day, warehouse, handler, user and account (daysums.h) instead of
 // every document header; the engine keeps them whoever writes the headers.
 // They are filled from the documents already there.
+// Each source's totals are one grouped insert over all its documents: a part each.
 void daySums(QSqlDatabase db, QStringList *)
 {
-    for (const QString &sql : daySumStatements(EngineInfo::of(db))) exec(db, sql);
+    for (const QString &sql : daySumStatements(EngineInfo::of(db))) {
+        exec(db, sql);
+        partDone();
+    }
+}
+
+int daySumParts(QSqlDatabase db) { return int(daySumStatements(EngineInfo::of(db)).size()); }
+
+// Version 15: the product list reads a page at a time in its order
+// (category, name, unit, each with empty values first, then the product).
+// The file's index of the picker's order (version 12) holds that order; a
+// server's index holds empty values last, so the server gets one of its own.
+void productListOrder(QSqlDatabase db, QStringList *)
+{
+    const QString first = EngineInfo::emptyFirst(EngineInfo::of(db));
+    if (first.isEmpty()) return;
+    exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS IX_SShop_ListOrder ON SShop(theType%1,theName%1,theUnit%1,ID)").arg(first));
 }
 
 const QList<Step> &steps()
@@ -252,7 +287,8 @@ const QList<Step> &steps()
         {11, partnerOnLines},
         {12, productLookupIndexes},
         {13, productStartIndexes},
-        {14, daySums},
+        {14, daySums, daySumParts},
+        {15, productListOrder},
     };
     return s;
 }
@@ -276,14 +312,24 @@ QStringList upgradeSchema(QSqlDatabase db, int upTo)
     Transaction tx(db);
     // Read again under the write lock: another seat may have upgraded meanwhile.
     const int from = schemaVersion(db);
+    QList<const Step *> missing;
+    g_told = {};
     for (const Step &step : steps()) {
         if (step.version <= from || step.version > upTo) continue;
-        step.run(db, &notes);
-        exec(db, QStringLiteral("update SVersion set theVersion=?"), {step.version});
+        missing << &step;
+        g_told.total += step.parts ? step.parts(db) : 1;
+    }
+    if (!missing.isEmpty() && g_progress) g_progress(0, g_told.total);
+    for (const Step *step : missing) {
+        step->run(db, &notes);
+        if (!step->parts) partDone();
+        exec(db, QStringLiteral("update SVersion set theVersion=?"), {step->version});
     }
     tx.commit();
     return notes;
 }
+
+void setUpgradeProgress(UpgradeProgress progress) { g_progress = std::move(progress); }
 
 void createSchema(QSqlDatabase db, int version)
 {

@@ -51,7 +51,9 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
     setQuery(QStringLiteral("select theNum,theType,theName,theStand,theUnit,theJH,theXS,%1theZK,Remark,theState,ID,thePY "
                             "from SShop")
                  .arg(limits ? QStringLiteral("theKCMin,theKCMax,") : QString()),
-             QStringLiteral("order by theType,theName,theUnit"));
+             QStringLiteral("order by theType nulls first,theName nulls first,theUnit nulls first,ID"));
+    // A hundred thousand products come a page at a time, in the order of an index.
+    setPaged(true);
     setBaseCondition(QStringLiteral("theDel=?"), {QString::fromUtf8(Words::No)});
 
     try {

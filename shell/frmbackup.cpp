@@ -1,6 +1,7 @@
 #include "frmbackup.h"
 #include "ui/dialogbuttons.h"
 #include "ui/msg.h"
+#include "ui/upgradebar.h"
 #include "startup.h"
 
 #include "data/dbfile.h"
@@ -126,8 +127,12 @@ void frmRecover::BitBtn1Click()
     }
     if (!Msg::ask(this, QStringLiteral("确认要恢复数据吗?"), QStringLiteral("恢复数据"), true)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const DbFile::RestoreResult r =
-        DbFile::restore(DM(), DM().db().connectionName(), QDir::fromNativeSeparators(m_path->text()));
+    DbFile::RestoreResult r;
+    {
+        // A backup of an older version is upgraded as it is restored.
+        UpgradeBar upgrading(this);
+        r = DbFile::restore(DM(), DM().db().connectionName(), QDir::fromNativeSeparators(m_path->text()));
+    }
     QApplication::restoreOverrideCursor();
     if (r.ok) {
         QString text = QStringLiteral("数据恢复成功！\n恢复前的数据库已另存为：%1").arg(QDir::toNativeSeparators(r.safetyCopy));

@@ -15,6 +15,7 @@
 #include "login.h"
 #include "main.h"
 #include "ui/msg.h"
+#include "ui/upgradebar.h"
 #include "screens.h"
 #include "startup.h"
 
@@ -77,7 +78,13 @@ int main(int argc, char **argv)
         Msg::error(nullptr, err);
         return 1;
     }
-    if (!openBooks(books, conn, &err, &notes)) {
+    bool opened = false;
+    {
+        // Books of an older version are upgraded as they open.
+        UpgradeBar upgrading;
+        opened = openBooks(books, conn, &err, &notes);
+    }
+    if (!opened) {
         Msg::error(nullptr, err);
         return 1;
     }

@@ -6,6 +6,8 @@
 // the totals equals the one asked of the headers period by period; an old
 // book's upgrade fills the totals from the documents it already holds.
 #include "data/connection.h"
+#include "data/daysums.h"
+#include "data/engine.h"
 #include "data/dbfile.h"
 #include "data/globals.h"
 #include "data/serverrights.h"
@@ -19,6 +21,7 @@
 #include "testdb.h"
 #include "trade/tradedelete.h"
 #include "trade/tradedoc.h"
+#include "ui/upgradebar.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -411,10 +414,32 @@ void TstDaySums::upgradeFillsFromTheHeaders()
     }
     drop << "update SVersion set theVersion=13";
     for (const QString &sql : drop) f.t.asOwner(sql);
+    QList<QPair<int, int>> told;
+    setUpgradeProgress([&told](int done, int total) { told << qMakePair(done, total); });
     upgradeSchema(owner);
+    // A book with no step missing tells nothing.
+    upgradeSchema(owner);
+    setUpgradeProgress({});
+    // The progress runs from none to all, a part at a time: one part for each
+    // statement that makes or fills the totals, one for each later step.
+    const int parts = int(daySumStatements(EngineInfo::of(owner)).size()) + currentSchemaVersion() - 14;
+    QCOMPARE(told.size(), parts + 1);
+    for (int i = 0; i < told.size(); ++i) QCOMPARE(told[i], qMakePair(i, parts));
     // The owner's start gives the seats their rights on what the upgrade made.
     if (f.t.onServer()) QVERIFY(ServerRights::grantSeats(owner));
     QCOMPARE(f.t.asOwner("select max(theVersion) from SVersion").toInt(), currentSchemaVersion());
+    QCOMPARE(totalsKept(f.dm()), want);
+
+    // The program's bar follows the same upgrade and is gone when it ends.
+    for (const QString &sql : drop) f.t.asOwner(sql);
+    {
+        UpgradeBar bar;
+        upgradeSchema(owner);
+        QVERIFY(bar.bar());
+        QCOMPARE(bar.bar()->maximum(), parts);
+        QVERIFY(!bar.bar()->isVisible());
+    }
+    if (f.t.onServer()) QVERIFY(ServerRights::grantSeats(owner));
     QCOMPARE(totalsKept(f.dm()), want);
     // And kept from there on.
     for (int i = 0; i < 24; ++i) f.step();
@@ -451,5 +476,5 @@ void TstDaySums::restoredBooksCarryTheirTotals()
     QSqlDatabase::removeDatabase(name);
 }
 
-QTEST_GUILESS_MAIN(TstDaySums)
+QTEST_MAIN(TstDaySums)
 #include "tst_daysums.moc"

@@ -132,14 +132,14 @@ void TstEngine::productSearchHasAnIndexOnTheServer()
     for (int i = 1; i <= 50; ++i) t.addProduct(QStringLiteral("商品%1").arg(i * 7777));
     // The lookup's own test, as the lookup writes it, can use the index: the
     // planner is kept from reading the table itself, or the whole index of
-    // the picker's order (or of the first characters, which hold the name
-    // too) in its place, to show it.
+    // the picker's or the product list's order (or of the first characters,
+    // which hold the name too) in its place, to show it.
     QString term = dm.likeTerm(QStringLiteral("theName"));
     term.replace(QLatin1Char('?'), QStringLiteral("'%7777%'"));
     QSqlQuery q(t.ownerDb());
     QVERIFY(q.exec(QStringLiteral("begin")));
     for (const char *index : {"ix_sshop_thetypethenametheunitid", "ix_sshop_thepystart1", "ix_sshop_thepystart2",
-                              "ix_sshop_thenumstart1", "ix_sshop_thenumstart2"})
+                              "ix_sshop_thenumstart1", "ix_sshop_thenumstart2", "ix_sshop_listorder"})
         QVERIFY2(q.exec(QStringLiteral("drop index ") + QLatin1String(index)), qPrintable(q.lastError().text()));
     QVERIFY(q.exec(QStringLiteral("set local enable_seqscan = off")));
     QVERIFY2(q.exec(QStringLiteral("explain select ID from SShop where ") + term), qPrintable(q.lastError().text()));

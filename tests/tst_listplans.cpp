@@ -46,6 +46,10 @@ void fill(QSqlDatabase db)
                             "(1,'大华商行','DHSH','两者皆是','启用','否'),(2,'远方贸易','YFMY','两者皆是','启用','否')"));
     exec(db, QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<10) "
                             "insert into SShop(ID,theNum,theName,theDel) select i, 'P'||i, '品'||i, '否' from n"));
+    // More products for the product list's pages, every other one without a category.
+    exec(db, QStringLiteral("with recursive n(i) as (select 11 union all select i+1 from n where i<610) "
+                            "insert into SShop(ID,theNum,theType,theName,theDel) "
+                            "select i, 'Q'||i, case when i % 2 = 0 then '饮料' end, '货'||(i % 37), '否' from n"));
     const char *kinds[][4] = {{"UJH", "UJH_List", "UJH_FK", "FKDate"},
                               {"UXS", "UXS_List", "UXS_SK", "SKDate"},
                               {"UCG_O", "UCG_O_List", "UCG_O_SK", "SKDate"},
@@ -134,6 +138,8 @@ private slots:
     void sortedPageReadsItsRowsByKey();
     void firstPageKeepsItsPlanAfterTheUpkeep_data();
     void firstPageKeepsItsPlanAfterTheUpkeep();
+    void serverFirstPagesReadTheirIndexes_data();
+    void serverFirstPagesReadTheirIndexes();
 
 private:
     QTemporaryDir m_dir;
@@ -149,8 +155,9 @@ void TstListPlans::initTestCase()
 void TstListPlans::init()
 {
     setSession("2012-11-16");
-    m_db = std::make_unique<TestDb>();
-    fill(m_db->db());
+    // The server's books are made and filled once for all their rows.
+    if (!m_db || !m_db->onServer()) m_db = std::make_unique<TestDb>();
+    if (!m_db->onServer()) fill(m_db->db());
     Msg::setHandler([](const Msg::Shown &s) {
         qWarning("message: %s", qPrintable(s.text));
         return 0;
@@ -160,7 +167,7 @@ void TstListPlans::init()
 void TstListPlans::cleanup()
 {
     Msg::setHandler(nullptr);
-    m_db.reset();
+    if (!m_db->onServer()) m_db.reset();
 }
 
 void TstListPlans::lineSumsReadTheNumberIndexAlone_data()
@@ -186,6 +193,7 @@ void TstListPlans::lineSumsReadTheNumberIndexAlone_data()
 
 void TstListPlans::lineSumsReadTheNumberIndexAlone()
 {
+    if (m_db->onServer()) QSKIP("the file's planner");
     QFETCH(QString, screen);
     QFETCH(QString, lines);
     QFETCH(QString, partner);
@@ -215,12 +223,13 @@ void TstListPlans::nextPageStartsAtItsKey_data()
     QTest::addColumn<QString>("screen");
     for (const char *name : {"frmJH_M", "frmXS_M", "frmCG_O_M", "frmXS_O_M", "frmJH_MX", "frmXS_MX", "frmCG_O_MX",
                              "frmXS_O_MX", "frmJH_FKQ", "frmXS_SKQ", "frmCG_O_SKQ", "frmXS_O_FKQ", "frmList",
-                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC"})
+                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC", "frmShop_M"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TstListPlans::nextPageStartsAtItsKey()
 {
+    if (m_db->onServer()) QSKIP("the file's planner");
     QFETCH(QString, screen);
     std::unique_ptr<ListScreen> s(open(screen));
     QVERIFY(s);
@@ -253,6 +262,7 @@ void TstListPlans::sortedPageReadsItsRowsByKey_data()
 // key, not every column of every row sorted.
 void TstListPlans::sortedPageReadsItsRowsByKey()
 {
+    if (m_db->onServer()) QSKIP("the file's planner");
     QFETCH(QString, screen);
     QFETCH(QString, field);
     std::unique_ptr<ListScreen> s(open(screen));
@@ -280,6 +290,7 @@ void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep_data()
 // stop at the page. In the next session each first page keeps its plan.
 void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep()
 {
+    if (m_db->onServer()) QSKIP("the file's planner");
     QFETCH(bool, analysed);
     for (const char *lines : {"UJH_List", "UXS_List"})
         exec(m_db->db(), QStringLiteral("with recursive k(b) as (select 1 union all select b+1 from k where b<7) "
@@ -289,7 +300,7 @@ void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep()
     QStringList screens;
     for (const char *name : {"frmJH_M", "frmXS_M", "frmCG_O_M", "frmXS_O_M", "frmJH_MX", "frmXS_MX", "frmCG_O_MX",
                              "frmXS_O_MX", "frmJH_FKQ", "frmXS_SKQ", "frmCG_O_SKQ", "frmXS_O_FKQ", "frmList",
-                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC"})
+                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC", "frmShop_M"})
         screens << QString::fromLatin1(name);
     QHash<QString, QString> sql;
     QHash<QString, QStringList> before;
@@ -316,6 +327,154 @@ void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep()
     }
     closeDatabase(next);
     QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral("\n\n"))));
+}
+
+namespace {
+
+// A shop's books on a server, big enough that reading a whole table costs
+// more than reading a page through an index: 10 000 documents of each trade
+// kind with 5 lines, half of them the one big partner's; 20 000 products,
+// every fifth without a category; 2 000 stock documents of each kind, stock
+// rows of 5 warehouses, 50 000 rows of the money log.
+void fillServer(QSqlDatabase db)
+{
+    exec(db, QStringLiteral("insert into SUnits(ID,theName,thePY,theType,theState,theDel) "
+                            "select i, '单位'||i, 'DW'||i, '两者皆是', '启用', '否' from generate_series(1,2000) i"));
+    exec(db, QStringLiteral("insert into SShop(ID,theNum,theType,theName,theUnit,theState,theDel) "
+                            "select i, 'P'||lpad(i::text,6,'0'), case when mod(i,5)<>0 then '类'||(mod(i,20)) end, '品'||(mod(i,997)), '瓶', "
+                            "'启用', case when mod(i,100)=0 then '是' else '否' end from generate_series(1,20000) i"));
+    const char *kinds[][4] = {{"UJH", "UJH_List", "UJH_FK", "FKDate"},
+                              {"UXS", "UXS_List", "UXS_SK", "SKDate"},
+                              {"UCG_O", "UCG_O_List", "UCG_O_SK", "SKDate"},
+                              {"UXS_O", "UXS_O_List", "UXS_O_FK", "FKDate"}};
+    const QString date = QStringLiteral("to_char(date '2003-01-01' + i/3, 'YYYY-MM-DD')");
+    for (const auto &k : kinds) {
+        const QString head = QLatin1String(k[0]), lines = QLatin1String(k[1]), settle = QLatin1String(k[2]);
+        const bool preSave = head == QLatin1String("UJH") || head == QLatin1String("UXS");
+        exec(db, QStringLiteral("insert into %1(theNum,theDate,myDate,UID,WName,UName,IName,theDel%2) "
+                                "select 'D'||lpad(i::text,6,'0'), %3, %3, case when mod(i,2)=0 then 1 else 1+mod(i,2000) end, "
+                                "case when mod(i,4)=0 then '二号库' else '一号库' end, '张三', '系统管理员', "
+                                "case when mod(i,100)=0 then '是' else '否' end%4 from generate_series(1,10000) i")
+                     .arg(head, preSave ? QStringLiteral(",theYC") : QString(), date,
+                          preSave ? QStringLiteral(",'否'") : QString()));
+        exec(db, QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum) "
+                                "select 'D'||lpad(i::text,6,'0'), 1+mod(i*13+b*7,20000), 2, 3, 6 "
+                                "from generate_series(1,10000) i, generate_series(1,5) b")
+                     .arg(lines));
+        exec(db, QStringLiteral("insert into %1(theNum,%2,theMoney,AName) "
+                                "select 'D'||lpad(i::text,6,'0'), %3, 1, '现金' from generate_series(1,10000) i")
+                     .arg(settle, QLatin1String(k[3]), date));
+    }
+    const char *stock[][2] = {{"UDB", "UDB_List"}, {"UBS", "UBS_List"}, {"UBY", "UBY_List"}, {"UCZ", "UCZ_O_List"}};
+    for (const auto &k : stock) {
+        exec(db, QStringLiteral("insert into %1(theNum,theDate,myDate,WName,UName,IName,theDel) "
+                                "select 'S'||lpad(i::text,6,'0'), %2, %2, '一号库', '张三', '系统管理员', '否' "
+                                "from generate_series(1,2000) i")
+                     .arg(QLatin1String(k[0]), date));
+        exec(db, QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum) "
+                                "select 'S'||lpad(i::text,6,'0'), 1+mod(i*11+b,20000), 2, 3, 6 "
+                                "from generate_series(1,2000) i, generate_series(1,3) b")
+                     .arg(QLatin1String(k[1])));
+    }
+    exec(db, QStringLiteral("update UDB set DName='二号库'"));
+    exec(db, QStringLiteral("insert into UKC(WName,SID,theCount) select w, i, 5 "
+                            "from unnest(array['一号库','二号库','三号库','四号库','五号库']) w, generate_series(1,20000) i "
+                            "where mod(i,5)<>0 or w='一号库'"));
+    exec(db, QStringLiteral("insert into UList(theDate,theType,theNum,theIn,theOut,MName,UName,IName) "
+                            "select %1, '销售出库收款', 'D'||i, 1, 0, '现金', '张三', '系统管理员' "
+                            "from generate_series(1,50000) i")
+                 .arg(date));
+}
+
+// A value as a literal of an EXECUTE: the server takes each as the type of its parameter.
+QString literal(const QVariant &v)
+{
+    if (v.isNull()) return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return v.toString();
+    default:
+        break;
+    }
+    QString text = v.toString();
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// The server's plan of `sql` prepared as the program prepares its
+// statements and run six times with `binds`, as its sixth run is planned.
+QString serverPlan(QSqlDatabase db, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) return q.lastError().text();
+    for (int run = 0; run < 6; ++run) {
+        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+        if (!q.exec()) return q.lastError().text();
+    }
+    QSqlQuery named(db);
+    if (!named.exec(QStringLiteral("select name from pg_prepared_statements order by prepare_time desc limit 1")) || !named.next())
+        return named.lastError().text();
+    QStringList values;
+    for (const QVariant &v : binds) values << literal(v);
+    QSqlQuery explain(db);
+    const QString call = values.isEmpty() ? named.value(0).toString()
+                                          : QStringLiteral("%1(%2)").arg(named.value(0).toString(), values.join(QLatin1Char(',')));
+    if (!explain.exec(QStringLiteral("explain execute ") + call)) return explain.lastError().text();
+    QString plan;
+    while (explain.next()) plan += explain.value(0).toString() + QLatin1Char('\n');
+    return plan;
+}
+
+} // namespace
+
+void TstListPlans::serverFirstPagesReadTheirIndexes_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("partner"); // the partner filter's text, or empty
+    for (const char *name : {"frmJH_M", "frmXS_M", "frmCG_O_M", "frmXS_O_M", "frmJH_MX", "frmXS_MX", "frmCG_O_MX",
+                             "frmXS_O_MX", "frmJH_FKQ", "frmXS_SKQ", "frmCG_O_SKQ", "frmXS_O_FKQ", "frmList",
+                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC",
+                             "frmShop_M"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString();
+    QTest::newRow("frmJH_MX, the big supplier") << QStringLiteral("frmJH_MX") << QStringLiteral("供  应  商");
+    QTest::newRow("frmXS_M, the big customer") << QStringLiteral("frmXS_M") << QStringLiteral("客户名称");
+}
+
+// On a server with its statistics (ANALYZE), every list's first page and the
+// page after it, prepared as the program prepares them and run more than five
+// times, read their rows through an index in the list's order: no table of
+// documents, lines, products, stock or the money log is read whole, and no
+// rows are sorted.
+void TstListPlans::serverFirstPagesReadTheirIndexes()
+{
+    if (!m_db->onServer()) QSKIP("the server's planner");
+    QFETCH(QString, screen);
+    QFETCH(QString, partner);
+    static bool filled = false;
+    if (!filled) {
+        fillServer(m_db->db());
+        m_db->asOwner(QStringLiteral("analyze"));
+        filled = true;
+    }
+    QSqlDatabase db = m_db->db();
+    std::unique_ptr<ListScreen> s(open(screen));
+    QVERIFY(s);
+    if (!partner.isEmpty()) tickText(s.get(), partner, QStringLiteral("单位1"));
+    s->BitBtn1Click();
+    QVERIFY(s->rowCount() > 0);
+    QStringList plans{serverPlan(db, s->lastStatement(), s->lastBinds())};
+    if (s->resultModel()->canFetchMore(QModelIndex())) {
+        s->resultModel()->fetchMore(QModelIndex());
+        plans << serverPlan(db, s->lastStatement(), s->lastBinds());
+    }
+    static const QRegularExpression wholeTable(QStringLiteral("Seq Scan on (\\w+)"));
+    // A sort of a document's own rows after its number (Incremental Sort) is no sort of the list.
+    static const QRegularExpression sort(QStringLiteral("(^|->)\\s*Sort\\s+\\("), QRegularExpression::MultilineOption);
+    for (const QString &p : plans) {
+        QVERIFY2(!p.contains(wholeTable) && !p.contains(sort), qPrintable(p + QLatin1Char('\n') + s->lastStatement()));
+    }
 }
 
 QTEST_MAIN(TstListPlans)

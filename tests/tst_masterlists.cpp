@@ -1,6 +1,8 @@
 // The product and partner lists: what they show, their filters, the hidden
 // purchase price, the pop-up commands with their guards, and the export.
 #include "data/globals.h"
+#include "data/transaction.h"
+#include "data/words.h"
 #include "ui/exportopen.h"
 #include "master/frmshop_in.h"
 #include "master/frmshop_m.h"
@@ -17,6 +19,7 @@
 #include "shellspy.h"
 #include "testcaller.h"
 #include "testdb.h"
+#include "listwait.h"
 #include "xlsxread.h"
 
 #include <QAction>
@@ -89,6 +92,7 @@ private slots:
     void productDeleteGuard();
     void productDialogsRefresh();
     void productExport();
+    void productPagesKeepTheOrderOverEmptyFields();
     void partnerListQuery();
     void partnerCommands();
     void partnerExport();
@@ -129,6 +133,7 @@ void TstMasterLists::productListQuery()
     s.BitBtn1Click();
     // Live products by category, name, unit.
     QCOMPARE(column(s, "theName"), (QStringList{"饼干", "可乐", "雪碧"}));
+    QVERIFY(totalsShown(&s));
     QCOMPARE(s.countLabel()->text(), QStringLiteral("商品数量：3"));
     QVERIFY(s.excelButton()->isEnabled());
     QCOMPARE(s.grid()->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -551,6 +556,58 @@ void TstMasterLists::partnerExport()
     QCOMPARE(sorted.text("C3"), QStringLiteral("甲超市"));
     QCOMPARE(sorted.text("C4"), QStringLiteral("乙商行"));
     QCOMPARE(sorted.text("C5"), QStringLiteral("丙公司"));
+}
+
+// A hundred thousand products come a page at a time. Products without a
+// category, a name or a unit (an old import leaves them so) come first in
+// their place of the order, on either engine, and every product comes once,
+// in order, page after page.
+void TstMasterLists::productPagesKeepTheOrderOverEmptyFields()
+{
+    TestDb t;
+    struct Row {
+        QVariant type, name, unit;
+        int id;
+    };
+    QVector<Row> rows;
+    {
+        Transaction tx(t.db());
+        for (int i = 1; i <= 520; ++i) {
+            const QVariant type = i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("类%1").arg(i % 4));
+            const QVariant name = i % 7 == 0 ? QVariant() : QVariant(QStringLiteral("品%1").arg(i % 5));
+            const QVariant unit = i % 2 == 0 ? QVariant() : QVariant(QStringLiteral("瓶"));
+            t.dm().mySQL(QStringLiteral("insert into SShop(theNum,theType,theName,theUnit,theState,theDel) values(?,?,?,?,'启用',?)"),
+                         {QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), type, name, unit,
+                          QString::fromUtf8(i % 50 == 0 ? Words::Yes : Words::No)});
+        }
+        tx.commit();
+    }
+    for (const QVariantList &r : t.dm().rows(QStringLiteral("select theType,theName,theUnit,ID from SShop where theDel=?"),
+                                             {QString::fromUtf8(Words::No)}))
+        rows.append({r[0], r[1], r[2], r[3].toInt()});
+    // Empty first, then by the text's code points (both engines' order of these texts), then by ID.
+    auto less = [](const QVariant &a, const QVariant &b) {
+        if (a.isNull() != b.isNull()) return a.isNull();
+        return !a.isNull() && a.toString() < b.toString();
+    };
+    std::sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        if (less(a.type, b.type) || less(b.type, a.type)) return less(a.type, b.type);
+        if (less(a.name, b.name) || less(b.name, a.name)) return less(a.name, b.name);
+        if (less(a.unit, b.unit) || less(b.unit, a.unit)) return less(a.unit, b.unit);
+        return a.id < b.id;
+    });
+
+    frmShop_M s;
+    s.show();
+    s.BitBtn1Click();
+    QVERIFY(s.rowCount() < rows.size());
+    while (s.resultModel()->canFetchMore(QModelIndex())) s.resultModel()->fetchMore(QModelIndex());
+    QStringList want, got;
+    for (const Row &r : rows) want << QString::number(r.id);
+    for (int r = 0; r < s.rowCount(); ++r) got << s.valueAt(r, "ID").toString();
+    QCOMPARE(got, want);
+    QVERIFY(totalsShown(&s));
+    QCOMPARE(s.countLabel()->text(), QStringLiteral("商品数量：%1").arg(rows.size()));
 }
 
 void TstMasterLists::registered()

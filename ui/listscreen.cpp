@@ -185,6 +185,8 @@ QList<ListScreen::OrderKey> ListScreen::orderKeys() const
         OrderKey k;
         k.name = selectName(words.value(0));
         k.desc = words.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        // "theType nulls first": a field of the list's own order that may be empty.
+        k.mayBeEmpty = words.contains(QStringLiteral("nulls"), Qt::CaseInsensitive);
         keys << k;
     }
     return keys;
@@ -598,6 +600,7 @@ bool ListScreen::reload(bool keepRows, bool lookAgain)
             const int limit = keyFields.isEmpty() ? 0 : keepRows ? qMax(m_pageSize, m_model->rowCount()) : m_pageSize;
             QVariantList binds;
             m_lastSql = pageStatement({}, limit, &binds);
+            m_lastBinds = binds;
             m_model->load(DM().db(), m_lastSql, binds);
             m_model->setHasMore(limit > 0 && m_model->rowCount() == limit);
         } else {
@@ -605,6 +608,7 @@ bool ListScreen::reload(bool keepRows, bool lookAgain)
             if (!m_where.isEmpty()) sql += QStringLiteral(" where ") + m_where.sql;
             if (!m_tail.isEmpty()) sql += QLatin1Char(' ') + m_tail;
             m_lastSql = sql;
+            m_lastBinds = m_where.binds;
             m_model->load(DM().db(), sql, m_where.binds);
         }
     } catch (const DbError &e) {
@@ -778,6 +782,7 @@ bool ListScreen::fetchPage(bool all, bool fromView)
     QVariantList binds;
     const QString sql = pageStatement(m_model->lastKey(), limit, &binds);
     m_lastSql = sql;
+    m_lastBinds = binds;
     try {
         const int added = m_model->append(DM().db(), sql, binds);
         m_model->setHasMore(!all && added == limit);

@@ -61,7 +61,10 @@ public:
     // The list's order is the `tail` of setQuery, "order by" followed by fields
     // of the select list, each with "desc" where it descends, the last one
     // unique on every row and none of them ever empty ("order by H.ID desc"
-    // over "H.ID as JHID", "order by theNum desc, FID"). A page is the rows after the last row
+    // over "H.ID as JHID", "order by theNum desc, FID"); a field before the
+    // last that may be empty says so with the place of its empty values, as
+    // the page reads them: "nulls first" ascending, "nulls last" descending
+    // ("order by theType nulls first, theName nulls first, ID"). A page is the rows after the last row
     // read in that order (keyset paging), so that pages neither repeat nor skip
     // rows whatever is written between them. Every column's field must also
     // be a name of the select list (written "H.theNum as theNum"). fetchAll
@@ -158,6 +161,8 @@ public:
     SqlCondition keptCondition() const { return m_where.seeking(); }
     // The statement last run for the rows (on a paged list, the last page read).
     QString lastStatement() const { return m_lastSql; }
+    // Its values, in order.
+    QVariantList lastBinds() const { return m_lastBinds; }
     // A paged list's statement of every row found, in the grid's order, with
     // its values in *binds: what "Excel" reads.
     QString exportStatement(QVariantList *binds) const { return pageStatement({}, 0, binds); }
@@ -291,6 +296,7 @@ private:
     SqlCondition m_base;
     SqlCondition m_where;
     QString m_lastSql;
+    QVariantList m_lastBinds;
     QString m_lastTotalsSql;
     bool m_queried = false;
     bool m_menuOn = false;   // the pop-up menu and "Excel" came with the first "查询"
