@@ -24,6 +24,7 @@
 #include "data/globals.h"
 #include "trade/frmtrade_mx.h"
 #include "ui/exportopen.h"
+#include "ui/msg.h"
 #include "ui/filterrow.h"
 #include "ui/resultmodel.h"
 
@@ -171,6 +172,11 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // Questions (open the export's folder?) are answered no and printed, never waited for.
+    Msg::setHandler([](const Msg::Shown &s) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(s.text));
+        return 0;
+    });
     G.WorkDate = QString::fromLatin1(BenchDb::WorkDate);
     G.LoginName = QStringLiteral("系统管理员");
     G.ShopName = QStringLiteral("测试商店");

@@ -12,6 +12,7 @@
 #include "data/dm.h"
 #include "data/globals.h"
 #include "ui/exportopen.h"
+#include "ui/msg.h"
 #include "export/xlsxexport.h"
 #include "master/frmshop_m.h"
 #include "ui/resultmodel.h"
@@ -92,6 +93,11 @@ int main(int argc, char **argv)
     G.WorkDate = BenchDb::workDate();
     G.LoginName = QStringLiteral("系统管理员");
     G.AppPath = exportDir.path() + QLatin1Char('/');
+    // Questions (open the export's folder?) are answered no and printed, never waited for.
+    Msg::setHandler([](const Msg::Shown &s) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(s.text));
+        return 0;
+    });
     ExportOpen::setOpener([](const QString &) { return true; });
     std::printf("medians over %d rounds: clock time, processor time\n", g_rounds);
 
