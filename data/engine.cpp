@@ -1,5 +1,6 @@
 #include "engine.h"
 #include "daysums.h"
+#include "linesums.h"
 #include "sqlitefile.h"
 
 #include <sqlite3.h>
@@ -219,6 +220,117 @@ QStringList daySumKept(Engine e, const DaySumSource &s)
                 .arg(table, of, daySumCounts(s, oldRow), takeOff(oldRow)),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_SumNew AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN %4 END")
                 .arg(table, of, daySumCounts(s, newRow), add(newRow))};
+}
+
+QStringList lineSumKept(Engine e, const LineSumSource &s)
+{
+    const QString head = QLatin1String(s.head), lines = QLatin1String(s.lines);
+    const QStringList keys = lineSumKeyColumns();
+    const QString keyList = keys.join(QLatin1Char(','));
+    const QString figureList = lineSumFigureColumns().join(QLatin1Char(','));
+    QStringList added;
+    for (const QString &f : lineSumFigureColumns()) added << QStringLiteral("%1=ULineSum.%1+excluded.%1").arg(f);
+    const QString upsert = QStringLiteral(" ON CONFLICT(%1) DO UPDATE SET %2;").arg(keyList, added.join(QLatin1Char(',')));
+    // The key of a header row, as equalities over ULineSum's columns.
+    auto keyOf = [&](const QString &row) {
+        const QStringList values = lineSumKeyValues(s, row);
+        QStringList terms;
+        for (int i = 0; i < keys.size(); ++i) terms << QStringLiteral("ULineSum.%1=%2").arg(keys[i], values[i]);
+        return terms.join(QStringLiteral(" AND "));
+    };
+    // All the lines of a header row: their figures summed.
+    const QStringList lineFigures = lineSumFigureValues(QStringLiteral("L"));
+    auto addDocument = [&](const QString &row) {
+        return QStringLiteral("INSERT INTO ULineSum(%1,%2) SELECT %3,sum(%4),sum(%5),count(*) FROM %6 L WHERE L.theNum=%7 GROUP BY L.theNum")
+                   .arg(keyList, figureList, lineSumKeyValues(s, row).join(QLatin1Char(',')), lineFigures[0], lineFigures[1], lines,
+                        row + QStringLiteral(".theNum"))
+               + upsert;
+    };
+    const QString watchedHead = QStringLiteral("myDate, UID, WName, UName, IName, theDel, theNum");
+    const QString watchedLine = QStringLiteral("theNum, theCount, theSum");
+    const bool server = e == Engine::Server;
+
+    if (server) {
+        auto takeOffDocument = [&](const QString &row) {
+            return QStringLiteral("SELECT coalesce(sum(%1),0), coalesce(sum(%2),0), count(*) INTO c, m, n FROM %3 L WHERE L.theNum=%4.theNum; "
+                                  "IF n > 0 THEN UPDATE ULineSum SET theCount=theCount-c, theSum=theSum-m, theLines=theLines-n WHERE %5; "
+                                  "DELETE FROM ULineSum WHERE %5 AND theLines=0; END IF;")
+                .arg(lineFigures[0], lineFigures[1], lines, row, keyOf(row));
+        };
+        // A line's own figures under its header's key, when the header counts.
+        const QStringList oldFigures = lineSumFigureValues(QStringLiteral("OLD")), newFigures = lineSumFigureValues(QStringLiteral("NEW"));
+        const QString headKey = keyOf(QStringLiteral("H"));
+        const QString takeOffLine =
+            QStringLiteral("UPDATE ULineSum SET theCount=ULineSum.theCount-%1, theSum=ULineSum.theSum-%2, theLines=ULineSum.theLines-1 "
+                           "FROM %3 H WHERE H.theNum=OLD.theNum AND %4 AND %5; "
+                           "DELETE FROM ULineSum USING %3 H WHERE H.theNum=OLD.theNum AND %4 AND %5 AND ULineSum.theLines=0;")
+                .arg(oldFigures[0], oldFigures[1], head, lineSumCounts(QStringLiteral("H")), headKey);
+        const QString addLine = QStringLiteral("INSERT INTO ULineSum(%1,%2) SELECT %3,%4,%5,1 FROM %6 H WHERE H.theNum=NEW.theNum AND %7")
+                                    .arg(keyList, figureList, lineSumKeyValues(s, QStringLiteral("H")).join(QLatin1Char(',')),
+                                         newFigures[0], newFigures[1], head, lineSumCounts(QStringLiteral("H")))
+                                + upsert;
+        const QString headFunction = QStringLiteral("jxc_linesum_") + head.toLower();
+        const QString lineFunction = QStringLiteral("jxc_linesum_") + lines.toLower();
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+                               "DECLARE c bigint; m bigint; n bigint; BEGIN "
+                               "IF TG_OP <> 'INSERT' THEN IF %2 THEN %3 END IF; END IF; "
+                               "IF TG_OP <> 'DELETE' THEN IF %4 THEN %5 END IF; END IF; "
+                               "RETURN NULL; END $f$")
+                    .arg(headFunction, lineSumCounts(QStringLiteral("OLD")), takeOffDocument(QStringLiteral("OLD")),
+                         lineSumCounts(QStringLiteral("NEW")), addDocument(QStringLiteral("NEW"))),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_LineSum ON %1").arg(head),
+                QStringLiteral("CREATE TRIGGER TR_%1_LineSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION %3()").arg(head, watchedHead, headFunction),
+                QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                               "IF TG_OP <> 'INSERT' THEN %2 END IF; "
+                               "IF TG_OP <> 'DELETE' THEN %3 END IF; "
+                               "RETURN NULL; END $f$")
+                    .arg(lineFunction, takeOffLine, addLine),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_LineSum ON %1").arg(lines),
+                QStringLiteral("CREATE TRIGGER TR_%1_LineSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION %3()").arg(lines, watchedLine, lineFunction)};
+    }
+
+    // On the file: a line's header key found through the header's number
+    // (a row value the key's index serves).
+    const QString headKeyOf = QStringLiteral("(%1) = (SELECT %2 FROM %3 H WHERE H.theNum=%4.theNum AND %5)");
+    auto lineKey = [&](const QString &row) {
+        return headKeyOf.arg(keyList, lineSumKeyValues(s, QStringLiteral("H")).join(QLatin1Char(',')), head, row,
+                             lineSumCounts(QStringLiteral("H")));
+    };
+    auto takeOffLine = [&](const QString &row) {
+        const QStringList f = lineSumFigureValues(row);
+        return QStringLiteral("UPDATE ULineSum SET theCount=theCount-%1, theSum=theSum-%2, theLines=theLines-1 WHERE %3; "
+                              "DELETE FROM ULineSum WHERE %3 AND theLines=0;")
+            .arg(f[0], f[1], lineKey(row));
+    };
+    auto addLine = [&](const QString &row) {
+        const QStringList f = lineSumFigureValues(row);
+        return QStringLiteral("INSERT INTO ULineSum(%1,%2) SELECT %3,%4,%5,1 FROM %6 H WHERE H.theNum=%7.theNum AND %8")
+                   .arg(keyList, figureList, lineSumKeyValues(s, QStringLiteral("H")).join(QLatin1Char(',')), f[0], f[1], head, row,
+                        lineSumCounts(QStringLiteral("H")))
+               + upsert;
+    };
+    auto takeOffDocument = [&](const QString &row) {
+        const QString ofLines = QStringLiteral("FROM %1 L WHERE L.theNum=%2.theNum").arg(lines, row);
+        return QStringLiteral("UPDATE ULineSum SET theCount=theCount-(SELECT coalesce(sum(%1),0) %3), "
+                              "theSum=theSum-(SELECT coalesce(sum(%2),0) %3), theLines=theLines-(SELECT count(*) %3) WHERE %4; "
+                              "DELETE FROM ULineSum WHERE %4 AND theLines=0;")
+            .arg(lineFigures[0], lineFigures[1], ofLines, keyOf(row));
+    };
+    const QString counts = lineSumCounts(QStringLiteral("new")), countedBefore = lineSumCounts(QStringLiteral("old"));
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_LineSumAdd AFTER INSERT ON %1 BEGIN %2 END").arg(lines, addLine(QStringLiteral("new"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_LineSumRemove AFTER DELETE ON %1 BEGIN %2 END").arg(lines, takeOffLine(QStringLiteral("old"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_LineSumChange AFTER UPDATE OF %2 ON %1 BEGIN %3 %4 END")
+                .arg(lines, watchedLine, takeOffLine(QStringLiteral("old")), addLine(QStringLiteral("new"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_LineSumAdd AFTER INSERT ON %1 WHEN %2 BEGIN %3 END")
+                .arg(head, counts, addDocument(QStringLiteral("new"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_LineSumRemove AFTER DELETE ON %1 WHEN %2 BEGIN %3 END")
+                .arg(head, countedBefore, takeOffDocument(QStringLiteral("old"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_LineSumOld AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN %4 END")
+                .arg(head, watchedHead, countedBefore, takeOffDocument(QStringLiteral("old"))),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_LineSumNew AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN %4 END")
+                .arg(head, watchedHead, counts, addDocument(QStringLiteral("new")))};
 }
 
 QString clusteredByKey(Engine e)

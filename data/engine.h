@@ -15,6 +15,7 @@
 
 enum class Engine { File, Server };
 struct DaySumSource;
+struct LineSumSource;
 
 namespace EngineInfo {
 
@@ -79,6 +80,15 @@ QStringList linePartnerKept(Engine e, const QString &head, const QString &lines)
 // is taken off and a row left without documents goes. On the file triggers,
 // on the server a trigger function per source. Made again without harm.
 QStringList daySumKept(Engine e, const DaySumSource &s);
+
+// The statements that keep the running totals of the trade lines (ULineSum,
+// linesums.h) of one source: a line of a document that counts adds its
+// figures and 1 to its group's row (made when missing) when it is written and
+// takes them off when it is removed or changed; a header that starts or stops
+// counting, or changes what the key holds, moves all its lines' figures. On
+// the file triggers, on the server a trigger function on the header table and
+// one on the line table. Made again without harm.
+QStringList lineSumKept(Engine e, const LineSumSource &s);
 
 // What follows the table definition of a table kept in the order of its
 // primary key: on the file a table without row numbers, whose rows are stored

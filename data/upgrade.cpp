@@ -5,6 +5,7 @@
 // after the first schema, so that old and new files end up alike.
 #include "connection.h"
 #include "daysums.h"
+#include "linesums.h"
 #include "dberror.h"
 #include "engine.h"
 #include "menutable.h"
@@ -272,6 +273,20 @@ void productListOrder(QSqlDatabase db, QStringList *)
     exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS IX_SShop_ListOrder ON SShop(theType%1,theName%1,theUnit%1,ID)").arg(first));
 }
 
+// Version 16: the purchase and sales statistics read running totals of the
+// trade lines by business date, partner, warehouse, handler and entry clerk
+// (linesums.h) for those items and filters, instead of every line. Each
+// source's totals are one grouped insert over all its lines: a part each.
+void lineSums(QSqlDatabase db, QStringList *)
+{
+    for (const QString &sql : lineSumStatements(EngineInfo::of(db))) {
+        exec(db, sql);
+        partDone();
+    }
+}
+
+int lineSumParts(QSqlDatabase db) { return int(lineSumStatements(EngineInfo::of(db)).size()); }
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -289,6 +304,7 @@ const QList<Step> &steps()
         {13, productStartIndexes},
         {14, daySums, daySumParts},
         {15, productListOrder},
+        {16, lineSums, lineSumParts},
     };
     return s;
 }

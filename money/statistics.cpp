@@ -1,5 +1,6 @@
 #include "statistics.h"
 
+#include "data/linesums.h"
 #include "data/sqlmoney.h"
 
 namespace {
@@ -29,21 +30,22 @@ using T = StatGroup::Table;
 QList<StatGroup> groups(TradeKind kind)
 {
     const StatWords &w = statWords(kind);
+    const QString d = QStringLiteral("D");
     return {
-        {w.dateWord, QStringLiteral("D.myDate"), T::Document},
+        {w.dateWord, QStringLiteral("D.myDate"), T::Document, false, lineSumGroup(d, QStringLiteral("myDate"))},
         {QStringLiteral("单号"), QStringLiteral("D.theNum"), T::Document},
-        {w.partnerWord, QStringLiteral("U.theName"), T::Partner},
-        {QStringLiteral("联系人"), QStringLiteral("U.thePro"), T::Partner},
-        {QStringLiteral("联系电话"), QStringLiteral("U.thePho"), T::Partner},
-        {QStringLiteral("地址"), QStringLiteral("U.theAdd"), T::Partner},
+        {w.partnerWord, QStringLiteral("U.theName"), T::Partner, false, QStringLiteral("U.theName")},
+        {QStringLiteral("联系人"), QStringLiteral("U.thePro"), T::Partner, false, QStringLiteral("U.thePro")},
+        {QStringLiteral("联系电话"), QStringLiteral("U.thePho"), T::Partner, false, QStringLiteral("U.thePho")},
+        {QStringLiteral("地址"), QStringLiteral("U.theAdd"), T::Partner, false, QStringLiteral("U.theAdd")},
         {QStringLiteral("商品分类"), QStringLiteral("S.theType"), T::Product},
         {QStringLiteral("商品编码"), QStringLiteral("S.theNum"), T::Product},
         {QStringLiteral("商品名称"), QStringLiteral("S.theName"), T::Product},
         {QStringLiteral("规格"), QStringLiteral("S.theStand"), T::Product},
         {QStringLiteral("单位"), QStringLiteral("S.theUnit"), T::Product},
         {QStringLiteral("单价"), QStringLiteral("L.thePrice"), T::Line, true},
-        {QStringLiteral("仓库名称"), QStringLiteral("D.WName"), T::Document},
-        {QStringLiteral("经手人"), QStringLiteral("D.UName"), T::Document},
+        {QStringLiteral("仓库名称"), QStringLiteral("D.WName"), T::Document, false, lineSumGroup(d, QStringLiteral("WName"))},
+        {QStringLiteral("经手人"), QStringLiteral("D.UName"), T::Document, false, lineSumGroup(d, QStringLiteral("UName"))},
     };
 }
 
@@ -68,7 +70,8 @@ StatGroup statGroup(TradeKind kind, const QString &text)
     const QList<StatGroup> all = groups(kind);
     for (const StatGroup &g : all)
         if (g.caption == text) return g;
-    if (text == QStringLiteral("录入人")) return {text, QStringLiteral("D.IName"), T::Document};
+    if (text == QStringLiteral("录入人"))
+        return {text, QStringLiteral("D.IName"), T::Document, false, lineSumGroup(QStringLiteral("D"), QStringLiteral("IName"))};
     return all[2]; // the partner
 }
 
@@ -119,3 +122,17 @@ QString statTail(TradeKind kind, const StatGroup &group)
 }
 
 QString statBaseCondition() { return QStringLiteral("L.theNum=D.theNum and D.theDel=?"); }
+
+QString statSumSelect(TradeKind, const StatGroup &group, bool partnerJoin)
+{
+    QString sql = QStringLiteral("select %1 as theGroup, sum(D.theCount) as theCount, sum(D.theSum) as theSum from ULineSum D")
+                      .arg(group.sumExpr);
+    if (partnerJoin || group.table == T::Partner) sql += QStringLiteral(" inner join SUnits U on D.UID=U.ID");
+    return sql;
+}
+
+QString statSumTail(const StatGroup &group) { return QStringLiteral("group by ") + group.sumExpr; }
+
+QString statSumBaseCondition() { return QStringLiteral("D.theTable=?"); }
+
+QString statSumTable(TradeKind kind) { return tradeKind(kind).head; }

@@ -26,6 +26,10 @@ struct StatGroup {
     QString expr;      // the expression grouped by
     Table table = Table::Partner;
     bool number = false; // the line price: shown and sorted as a number
+    // The same item over the running totals of the lines (ULineSum as D, the
+    // partner as U), or empty where they do not hold it (the document's
+    // number, the product, the line price).
+    QString sumExpr = {};
 };
 
 // The items of the grouping list, in list order.
@@ -49,3 +53,16 @@ QString statTail(TradeKind kind, const StatGroup &group);
 // The condition every statistics query keeps: lines of their document, the
 // document not deleted (bind Words::No).
 QString statBaseCondition();
+
+// The running totals of the lines (data/linesums.h) answer a grouping by the
+// document's date, warehouse, handler or entry clerk, or by the partner and
+// its details, when no filter needs the lines themselves (the number of the
+// document, the product): the same rows as statSelect, read from a row per
+// day and group instead of every line. ULineSum is D, the partner U (joined
+// when the group or a filter needs it); the filters of the document's date,
+// warehouse, handler and clerk apply to D as they are.
+QString statSumSelect(TradeKind kind, const StatGroup &group, bool partnerJoin);
+QString statSumTail(const StatGroup &group);
+// The condition every query of the totals keeps: the kind's rows (bind statSumTable).
+QString statSumBaseCondition();
+QString statSumTable(TradeKind kind);

@@ -47,7 +47,7 @@ StatisticsScreen::StatisticsScreen(TradeKind kind, QWidget *parent) : ListScreen
     grouping->box()->setEnabled(false);
 
     addDateFilter(w.dateWord, QStringLiteral("D.myDate"));
-    addTextFilter(QStringLiteral("单        号"), {QStringLiteral("D.theNum")});
+    m_numberFilter = addTextFilter(QStringLiteral("单        号"), {QStringLiteral("D.theNum")});
     m_partnerFilters << addTextFilter(w.partnerFilter, {QStringLiteral("U.theName")})
                      << addTextFilter(QStringLiteral("联  系  人"), {QStringLiteral("U.thePro")})
                      << addTextFilter(QStringLiteral("联系电话"), {QStringLiteral("U.thePho")})
@@ -113,7 +113,16 @@ void StatisticsScreen::BitBtn1Click()
 {
     const StatGroup g = statGroup(m_kind, m_group->currentText().trimmed());
     setGroupColumns(g);
-    setQuery(statSelect(m_kind, g, anyTicked(m_partnerFilters), anyTicked(m_productFilters)), statTail(m_kind, g));
+    // Without a filter of the lines themselves, the running totals of the
+    // lines answer the items of the document and its partner.
+    m_fromTotals = m_totalsUsed && !g.sumExpr.isEmpty() && !anyTicked(m_productFilters) && !m_numberFilter->isTicked();
+    if (m_fromTotals) {
+        setBaseCondition(statSumBaseCondition(), {statSumTable(m_kind)});
+        setQuery(statSumSelect(m_kind, g, anyTicked(m_partnerFilters)), statSumTail(g));
+    } else {
+        setBaseCondition(statBaseCondition(), {QString::fromUtf8(Words::No)});
+        setQuery(statSelect(m_kind, g, anyTicked(m_partnerFilters), anyTicked(m_productFilters)), statTail(m_kind, g));
+    }
     ListScreen::BitBtn1Click();
 }
 

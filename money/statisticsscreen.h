@@ -21,6 +21,11 @@ public:
 
     // "统计"
     void BitBtn1Click() override;
+    // Whether the last "统计" read the running totals of the lines rather than the lines.
+    bool readTotals() const { return m_fromTotals; }
+    // The running totals are read wherever they answer (the default); off,
+    // every "统计" reads the lines, as the totals are checked against them.
+    void setTotalsUsed(bool used) { m_totalsUsed = used; }
 
 protected:
     StatisticsScreen(TradeKind kind, QWidget *parent);
@@ -33,6 +38,9 @@ private:
     QComboBox *m_group = nullptr;
     QList<FilterRow *> m_partnerFilters;   // need the partner joined
     QList<FilterRow *> m_productFilters;   // need the product joined
+    FilterRow *m_numberFilter = nullptr;   // needs the lines' documents
+    bool m_fromTotals = false;
+    bool m_totalsUsed = true;
     ChartPanel *m_chart = nullptr;
 };
 

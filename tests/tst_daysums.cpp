@@ -7,6 +7,7 @@
 // book's upgrade fills the totals from the documents it already holds.
 #include "data/connection.h"
 #include "data/daysums.h"
+#include "data/linesums.h"
 #include "data/engine.h"
 #include "data/dbfile.h"
 #include "data/globals.h"
@@ -18,6 +19,8 @@
 #include "money/settle.h"
 #include "money/voucher.h"
 #include "stock/stockdoc.h"
+#include "money/statisticsscreen.h"
+#include "ui/filterrow.h"
 #include "testdb.h"
 #include "trade/tradedelete.h"
 #include "trade/tradedoc.h"
@@ -116,6 +119,73 @@ QStringList totalsKept(frmDM &dm)
     return out;
 }
 
+// The trade lines of live documents (written out here on purpose, apart
+// from the program's own description of them).
+const char *const TradeTables[][2] = {{"UJH", "UJH_List"}, {"UXS", "UXS_List"}, {"UCG_O", "UCG_O_List"}, {"UXS_O", "UXS_O_List"}};
+
+// One line per group of the lines of live documents: table, business date,
+// partner, warehouse, handler, clerk (<null> for a missing one), quantity and
+// amount in ten-thousandths, number of lines; sorted.
+QStringList lineTotalsFromLines(frmDM &dm)
+{
+    QStringList out;
+    for (const auto &t : TradeTables) {
+        const QString sql = QStringLiteral("select H.myDate,H.UID,H.WName,H.UName,H.IName,sum(coalesce(%1,0)),sum(coalesce(%2,0)),count(*) "
+                                           "from %3 H inner join %4 L on L.theNum=H.theNum where H.theDel=? "
+                                           "group by H.myDate,H.UID,H.WName,H.UName,H.IName")
+                                .arg(SqlMoney::units("L.theCount"), SqlMoney::units("L.theSum"), QLatin1String(t[0]), QLatin1String(t[1]));
+        for (const QVariantList &r : dm.rows(sql, {QString::fromUtf8(Words::No)})) {
+            QStringList cells{QLatin1String(t[0])};
+            for (int i = 0; i < 5; ++i) cells << shown(r[i]);
+            for (int i = 5; i < 8; ++i) cells << QString::number(r[i].toLongLong());
+            out << cells.join('|');
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// The same lines read from ULineSum.
+QStringList lineTotalsKept(frmDM &dm)
+{
+    QStringList out;
+    for (const QVariantList &r : dm.rows(QStringLiteral("select theTable,myDate,UID,WName,UName,IName,theNulls,theCount,theSum,theLines "
+                                                       "from ULineSum"))) {
+        const int nulls = r[6].toInt();
+        QStringList cells{r[0].toString()};
+        for (int i = 0; i < 5; ++i) cells << ((nulls & (1 << i)) ? QStringLiteral("<null>") : r[1 + i].toString());
+        for (int i = 7; i < 10; ++i) cells << QString::number(r[i].toLongLong());
+        out << cells.join('|');
+    }
+    out.sort();
+    return out;
+}
+
+// What makes the running totals of the lines (the table and its triggers):
+// dropped, the books are as before them.
+QStringList lineTotalsDropped(bool server)
+{
+    QStringList drop{"DROP TABLE ULineSum"};
+    for (const auto &t : TradeTables)
+        for (const char *table : t) {
+            if (server) drop << QString("DROP TRIGGER TR_%1_LineSum ON %1").arg(QLatin1String(table));
+            else
+                for (const char *w : {"Add", "Remove", "Change", "Old", "New"})
+                    drop << QString("DROP TRIGGER IF EXISTS TR_%1_LineSum%2").arg(QLatin1String(table), QLatin1String(w));
+        }
+    return drop;
+}
+
+// A statistics screen's rows: group, quantity, amount; sorted.
+QStringList statisticsRows(const ListScreen &s)
+{
+    QStringList out;
+    for (int r = 0; r < s.rowCount(); ++r)
+        out << QStringList{shown(s.valueAt(r, "theGroup")), s.valueAt(r, "theCount").toString(), s.valueAt(r, "theSum").toString()}.join('|');
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TstDaySums : public QObject {
@@ -125,6 +195,9 @@ private slots:
     void followEveryWrite();
     void upgradeFillsFromTheHeaders();
     void restoredBooksCarryTheirTotals();
+    void lineTotalsFollowEveryWrite();
+    void statisticsFromTotalsAreTheLines();
+    void lineTotalsUpgradeFillsFromTheLines();
 
 private:
     struct Fixture;
@@ -412,7 +485,8 @@ void TstDaySums::upgradeFillsFromTheHeaders()
         else
             for (const char *w : {"Add", "Remove", "Old", "New"}) drop << QString("DROP TRIGGER TR_%1_Sum%2").arg(s.table, w);
     }
-    drop << "update SVersion set theVersion=13";
+    // And what the later steps made (the product list's index is made only where missing).
+    drop << lineTotalsDropped(f.t.onServer()) << "update SVersion set theVersion=13";
     for (const QString &sql : drop) f.t.asOwner(sql);
     QList<QPair<int, int>> told;
     setUpgradeProgress([&told](int done, int total) { told << qMakePair(done, total); });
@@ -421,8 +495,10 @@ void TstDaySums::upgradeFillsFromTheHeaders()
     upgradeSchema(owner);
     setUpgradeProgress({});
     // The progress runs from none to all, a part at a time: one part for each
-    // statement that makes or fills the totals, one for each later step.
-    const int parts = int(daySumStatements(EngineInfo::of(owner)).size()) + currentSchemaVersion() - 14;
+    // statement that makes or fills the totals by day (step 14) and of the
+    // lines (step 16), one for the product list's index (step 15).
+    QCOMPARE(currentSchemaVersion(), 16);
+    const int parts = int(daySumStatements(EngineInfo::of(owner)).size()) + 1 + int(lineSumStatements(EngineInfo::of(owner)).size());
     QCOMPARE(told.size(), parts + 1);
     for (int i = 0; i < told.size(); ++i) QCOMPARE(told[i], qMakePair(i, parts));
     // The owner's start gives the seats their rights on what the upgrade made.
@@ -474,6 +550,142 @@ void TstDaySums::restoredBooksCarryTheirTotals()
     }
     closeDatabase(name);
     QSqlDatabase::removeDatabase(name);
+}
+
+// Writes of the lines and of what the headers hold for them, as the screens
+// make them and as no screen does (a line changed, moved to another
+// document or removed by hand, a header's partner or date changed or
+// emptied): the running totals of the lines stay those of the lines.
+void TstDaySums::lineTotalsFollowEveryWrite()
+{
+    Fixture f;
+    QStringList done;
+    const QList<QVariant> dates{QVariant(), QString("2012-12-05"), QString("2013-01-02")};
+    const QList<QVariant> partners{QVariant(), f.supplier, f.customer};
+    for (int i = 0; i < 320; ++i) {
+        if (f.upTo(4)) {
+            done << f.step();
+        } else {
+            const auto &t = TradeTables[f.upTo(4)];
+            const QString head = QLatin1String(t[0]), lines = QLatin1String(t[1]);
+            const QList<int> heads = f.ids(head, "1=1");
+            const QList<int> lineIds = f.ids(lines, "1=1");
+            if (heads.isEmpty() || lineIds.isEmpty()) continue;
+            switch (f.upTo(5)) {
+            case 0:
+                f.dm().mySQL(QString("update %1 set theCount=?, theSum=? where ID=?").arg(lines),
+                             {f.amount(9).toVariant(), f.amount(90).toVariant(), f.pick(lineIds)});
+                done << "line figures in " + lines;
+                break;
+            case 1:
+                f.dm().mySQL(QString("update %1 set theNum=(select theNum from %2 where ID=?) where ID=?").arg(lines, head),
+                             {f.pick(heads), f.pick(lineIds)});
+                done << "line moved in " + lines;
+                break;
+            case 2:
+                f.dm().mySQL(QString("delete from %1 where ID=?").arg(lines), {f.pick(lineIds)});
+                done << "line removed from " + lines;
+                break;
+            case 3:
+                f.dm().mySQL(QString("update %1 set myDate=? where ID=?").arg(head), {f.pick(dates), f.pick(heads)});
+                done << "business date of " + head;
+                break;
+            default:
+                f.dm().mySQL(QString("update %1 set UID=? where ID=?").arg(head), {f.pick(partners), f.pick(heads)});
+                done << "partner of " + head;
+                break;
+            }
+        }
+        if (i % 5 != 4) continue;
+        const QStringList want = lineTotalsFromLines(f.dm()), have = lineTotalsKept(f.dm());
+        if (want != have) qWarning("after: %s", qPrintable(done.mid(qMax(0, done.size() - 5)).join(", ")));
+        QCOMPARE(have, want);
+    }
+    // The headers' own writes no screen makes (deleted marks toggled, names emptied).
+    for (const Source &s : sources()) {
+        if (!QStringList{"UJH", "UCG_O", "UXS", "UXS_O"}.contains(QLatin1String(s.table))) continue;
+        for (int kind = 0; kind < Fixture::DirectWrites; ++kind) f.direct(s, kind);
+        QCOMPARE(lineTotalsKept(f.dm()), lineTotalsFromLines(f.dm()));
+    }
+    for (const char *w : {"save UJH", "delete", "settle", "pre-saved again", "line figures", "line moved", "line removed",
+                          "business date", "partner of"})
+        QVERIFY2(done.join('\n').contains(QLatin1String(w)), w);
+}
+
+// Every statistics grouping the totals answer, under the filters they
+// answer, gives what the lines give.
+void TstDaySums::statisticsFromTotalsAreTheLines()
+{
+    Fixture f;
+    for (int i = 0; i < 120; ++i) f.step();
+    // A document without a handler or a business date, and one of nobody.
+    f.dm().mySQL("update UJH set UName=null where ID=(select min(ID) from UJH where theDel='否')");
+    f.dm().mySQL("update UXS set myDate=null where ID=(select min(ID) from UXS where theDel='否')");
+    f.dm().mySQL("update UCG_O set UID=null where ID=(select min(ID) from UCG_O where theDel='否')");
+    for (const char *name : {"frmBB_CG", "frmBB_XS", "frmBB_CT", "frmBB_XT"}) {
+        std::unique_ptr<StatisticsScreen> s;
+        if (qstrcmp(name, "frmBB_CG") == 0) s = std::make_unique<frmBB_CG>();
+        else if (qstrcmp(name, "frmBB_XS") == 0) s = std::make_unique<frmBB_XS>();
+        else if (qstrcmp(name, "frmBB_CT") == 0) s = std::make_unique<frmBB_CT>();
+        else s = std::make_unique<frmBB_XT>();
+        const QStringList items = statGroupItems(s->kind()) << QStringLiteral("录入人");
+        int fromTotals = 0;
+        for (const QString &item : items) {
+            for (int filter = 0; filter < 3; ++filter) {
+                // No filter; the partner's name; a date range and a warehouse.
+                for (FilterRow *r : s->filters()) r->box()->setChecked(false);
+                s->filters()[0]->box()->setChecked(true);
+                if (filter == 1) {
+                    FilterRow *partner = s->filters()[3];
+                    partner->lineEdit()->setText(QStringLiteral("大华"));
+                    partner->box()->setChecked(true);
+                } else if (filter == 2) {
+                    FilterRow *dates = s->filters()[1];
+                    dates->dateFrom()->setDate(QDate(2012, 11, 30));
+                    dates->dateTo()->setDate(QDate(2012, 12, 31));
+                    dates->box()->setChecked(true);
+                    for (FilterRow *r : s->filters())
+                        if (r->box()->text() == QStringLiteral("仓库名称")) {
+                            r->comboBox()->setCurrentText(QStringLiteral("一号库"));
+                            r->box()->setChecked(true);
+                        }
+                }
+                s->groupChoice()->setCurrentText(item);
+                s->setTotalsUsed(true);
+                s->BitBtn1Click();
+                const QStringList totals = statisticsRows(*s);
+                fromTotals += s->readTotals();
+                s->setTotalsUsed(false);
+                s->BitBtn1Click();
+                QVERIFY(!s->readTotals());
+                QVERIFY2(statisticsRows(*s) == totals,
+                         qPrintable(QStringLiteral("%1 by %2, filter %3\\nlines:\\n%4\\ntotals:\\n%5")
+                                        .arg(QLatin1String(name), item)
+                                        .arg(filter)
+                                        .arg(statisticsRows(*s).join('\n'), totals.join('\n'))));
+            }
+        }
+        // Date, partner and its three details, warehouse, handler and clerk, under each filter.
+        QCOMPARE(fromTotals, 8 * 3);
+    }
+}
+
+// Books made before the running totals of the lines get them from the lines
+// they hold, and keep them from there on.
+void TstDaySums::lineTotalsUpgradeFillsFromTheLines()
+{
+    Fixture f;
+    for (int i = 0; i < 60; ++i) f.step();
+    const QStringList want = lineTotalsFromLines(f.dm());
+    QVERIFY(!want.isEmpty());
+    QStringList drop = lineTotalsDropped(f.t.onServer());
+    drop << "update SVersion set theVersion=15";
+    for (const QString &sql : drop) f.t.asOwner(sql);
+    upgradeSchema(f.t.ownerDb());
+    if (f.t.onServer()) QVERIFY(ServerRights::grantSeats(f.t.ownerDb()));
+    QCOMPARE(lineTotalsKept(f.dm()), want);
+    for (int i = 0; i < 30; ++i) f.step();
+    QCOMPARE(lineTotalsKept(f.dm()), lineTotalsFromLines(f.dm()));
 }
 
 QTEST_MAIN(TstDaySums)

@@ -214,6 +214,13 @@ void TstListPlans::lineSumsReadTheNumberIndexAlone()
         sql = s->lastTotalsStatement();
     }
     const QString text = plan(m_db->db(), sql).join(QLatin1Char('\n'));
+    if (group == QStringLiteral("经手人")) {
+        // The document's items come from the running totals of the lines, not from the lines.
+        QVERIFY2(sql.contains(QLatin1String("from ULineSum D")) && text.contains(QLatin1String("SEARCH D USING PRIMARY KEY (theTable=?)"))
+                     && !text.contains(lines),
+                 qPrintable(text + QLatin1Char('\n') + sql));
+        return;
+    }
     QVERIFY2(text.contains(QStringLiteral("USING COVERING INDEX IX_%1_theNum (theNum=?)").arg(lines)),
              qPrintable(text + QLatin1Char('\n') + sql));
 }

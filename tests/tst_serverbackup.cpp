@@ -9,6 +9,7 @@
 
 #include "data/connection.h"
 #include "data/daysums.h"
+#include "data/linesums.h"
 #include "data/dbfile.h"
 #include "data/engine.h"
 #include "data/globals.h"
@@ -449,13 +450,19 @@ QStringList foreignObjects(const TestDb &t)
         "  and indexname='ix_ujh_thenum' and indexdef not like 'CREATE UNIQUE%'");
     QStringList known;
     for (const QString &table : programTables()) known << QStringLiteral("'%1'").arg(table.toLower());
-    known << QStringLiteral("'sversion'") << QStringLiteral("'udaysum'");
+    known << QStringLiteral("'sversion'") << QStringLiteral("'udaysum'") << QStringLiteral("'ulinesum'");
     // The running totals by day: a trigger and its function on each source.
     QStringList sumTriggers, sumFunctions;
     for (const DaySumSource &s : daySumSources()) {
         sumTriggers << QStringLiteral("'tr_%1_sum'").arg(QString::fromLatin1(s.table).toLower());
         sumFunctions << QStringLiteral("'jxc_daysum_%1'").arg(QString::fromLatin1(s.table).toLower());
     }
+    // The running totals of the lines: a trigger and its function on each header and line table.
+    for (const LineSumSource &s : lineSumSources())
+        for (const char *table : {s.head, s.lines}) {
+            sumTriggers << QStringLiteral("'tr_%1_linesum'").arg(QString::fromLatin1(table).toLower());
+            sumFunctions << QStringLiteral("'jxc_linesum_%1'").arg(QString::fromLatin1(table).toLower());
+        }
     const QString name = QStringLiteral("objects%1").arg(++serial);
     QString err;
     if (openServer(t.location(), name, &err)) {

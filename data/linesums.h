@@ -1,0 +1,56 @@
+#pragma once
+// The running totals of the trade lines (table ULineSum), which the purchase
+// and sales statistics read instead of every line when they group and filter
+// by what a document and its partner hold: date, partner, warehouse, handler,
+// entry clerk.
+//
+// One row per document kind (its header table), business date (myDate),
+// partner, warehouse, handler and entry clerk, holding the lines of the
+// documents not deleted with those values: the sums of quantity and amount
+// in whole ten-thousandths (each line's value rounded as SqlMoney::units
+// rounds it, so that the rows add up exactly as the statistics add the
+// lines) and the number of lines. Pre-saved documents count like any other,
+// as in the statistics. The engine keeps the table so (EngineInfo::lineSumKept)
+// whoever writes the headers or the lines; a row left without lines is removed.
+//
+// The key columns are never NULL, so that one row stands for one group: a
+// header's missing value is kept as '' (0 for the partner) with its bit set in
+// theNulls, and a grouping gives NULL back for it (lineSumGroup). A filter on
+// the value never matches the stand-in, as it never matches a NULL.
+#include "engine.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct LineSumSource {
+    const char *head;  // "UJH"
+    const char *lines; // "UJH_List"
+};
+
+const QVector<LineSumSource> &lineSumSources();
+// The source of a header table, or nullptr.
+const LineSumSource *lineSumSource(const QString &head);
+
+// The key columns of ULineSum, in the order of its key.
+const QStringList &lineSumKeyColumns();
+
+// Bits of theNulls.
+enum LineSumNull { LineNullDate = 1, LineNullPartner = 2, LineNullWarehouse = 4, LineNullHandler = 8, LineNullClerk = 16 };
+
+// The condition that a header row counts and its key values, as expressions
+// over the header row named `row` ("new", "old", or an alias of the table).
+QString lineSumCounts(const QString &row);
+QStringList lineSumKeyValues(const LineSumSource &s, const QString &row);
+// A line's quantity and amount in whole ten-thousandths (0 when empty), over the line row `row`.
+QStringList lineSumFigureValues(const QString &row);
+// The figure columns: theCount, theSum, theLines.
+const QStringList &lineSumFigureColumns();
+
+// A key column of ULineSum (alias `alias`) as the header held it: NULL where
+// its bit is set. `column` is one of myDate, WName, UName, IName.
+QString lineSumGroup(const QString &alias, const QString &column);
+
+// The statements that make ULineSum, the triggers that keep it, and fill it
+// from the documents already there (one grouped insert per source).
+QStringList lineSumStatements(Engine e);
