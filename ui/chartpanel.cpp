@@ -168,6 +168,20 @@ void ChartPanel::setBars(const QStringList &categories, const QList<Series> &ser
     auto *names = new QBarCategoryAxis;
     names->append(labels);
     if (!horizontal && labels.size() > FlatLabels) names->setLabelsAngle(-90);
+    // Names beside horizontal bars are already cut to LabelChars; the axis
+    // would cut them again to "…" where it reckons a line too low for them,
+    // and leaves out a name that would touch the one before: twenty of them
+    // one above another are set in a smaller type, so that each is read.
+    if (horizontal) {
+        names->setTruncateLabels(false);
+        if (labels.size() > FlatLabels) {
+            QFont small = names->labelsFont();
+            small.setPixelSize(10);
+            names->setLabelsFont(small);
+        }
+    }
+    // A lone series needs no legend: its height goes to the names.
+    m_chart->legend()->setVisible(!horizontal || series.size() > 1);
     auto *amounts = new QValueAxis;
     // Nothing but zeros still gets an axis of distinct whole amounts.
     amounts->setRange(low, high > low ? high : low + 10);
