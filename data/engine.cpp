@@ -333,6 +333,47 @@ QStringList lineSumKept(Engine e, const LineSumSource &s)
                 .arg(head, watchedHead, counts, addDocument(QStringLiteral("new")))};
 }
 
+QStringList productSumKept(Engine e, const LineSumSource &s)
+{
+    const QString head = QLatin1String(s.head), lines = QLatin1String(s.lines);
+    const ProductSumWrites w = productSumWrites(s);
+    const QString watchedHead = QStringLiteral("theDel, theNum");
+    const QString watchedLine = QStringLiteral("theNum, SID, theCount, theSum");
+    const QString counts = lineSumCounts(QStringLiteral("new")), countedBefore = lineSumCounts(QStringLiteral("old"));
+    if (e == Engine::Server) {
+        const QString headFunction = QStringLiteral("jxc_productsum_") + head.toLower();
+        const QString lineFunction = QStringLiteral("jxc_productsum_") + lines.toLower();
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                               "IF TG_OP <> 'INSERT' THEN IF %2 THEN %3 END IF; END IF; "
+                               "IF TG_OP <> 'DELETE' THEN IF %4 THEN %5 END IF; END IF; "
+                               "RETURN NULL; END $f$")
+                    .arg(headFunction, countedBefore, w.documentRemoved, counts, w.documentAdded),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_ProductSum ON %1").arg(head),
+                QStringLiteral("CREATE TRIGGER TR_%1_ProductSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION %3()").arg(head, watchedHead, headFunction),
+                QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                               "IF TG_OP <> 'INSERT' THEN %2 END IF; "
+                               "IF TG_OP <> 'DELETE' THEN %3 END IF; "
+                               "RETURN NULL; END $f$")
+                    .arg(lineFunction, w.lineRemoved, w.lineAdded),
+                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_ProductSum ON %1").arg(lines),
+                QStringLiteral("CREATE TRIGGER TR_%1_ProductSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
+                               "EXECUTE FUNCTION %3()").arg(lines, watchedLine, lineFunction)};
+    }
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumAdd AFTER INSERT ON %1 BEGIN %2 END").arg(lines, w.lineAdded),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumRemove AFTER DELETE ON %1 BEGIN %2 END").arg(lines, w.lineRemoved),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumChange AFTER UPDATE OF %2 ON %1 BEGIN %3 %4 END")
+                .arg(lines, watchedLine, w.lineRemoved, w.lineAdded),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumAdd AFTER INSERT ON %1 WHEN %2 BEGIN %3 END")
+                .arg(head, counts, w.documentAdded),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumRemove AFTER DELETE ON %1 WHEN %2 BEGIN %3 END")
+                .arg(head, countedBefore, w.documentRemoved),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumOld AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN %4 END")
+                .arg(head, watchedHead, countedBefore, w.documentRemoved),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumNew AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN %4 END")
+                .arg(head, watchedHead, counts, w.documentAdded)};
+}
+
 QString clusteredByKey(Engine e)
 {
     return e == Engine::Server ? QString() : QStringLiteral(" WITHOUT ROWID");

@@ -90,6 +90,12 @@ QStringList daySumKept(Engine e, const DaySumSource &s);
 // one on the line table. Made again without harm.
 QStringList lineSumKept(Engine e, const LineSumSource &s);
 
+// The triggers that keep the running totals by product (UProductSum,
+// linesums.h) of one source from its writes (productSumWrites): on the file
+// triggers, on the server a trigger function on the header table and one on
+// the line table. Made again without harm.
+QStringList productSumKept(Engine e, const LineSumSource &s);
+
 // What follows the table definition of a table kept in the order of its
 // primary key: on the file a table without row numbers, whose rows are stored
 // in that order; nothing on the server.

@@ -111,3 +111,56 @@ QStringList lineSumStatements(Engine e)
     }
     return out;
 }
+
+ProductSumWrites productSumWrites(const LineSumSource &s)
+{
+    const QString head = QLatin1String(s.head), lines = QLatin1String(s.lines);
+    const QString table = QStringLiteral("'%1'").arg(head);
+    const QString upsert = QStringLiteral(" ON CONFLICT(theTable,SID) DO UPDATE SET theCount=UProductSum.theCount+excluded.theCount, "
+                                          "theSum=UProductSum.theSum+excluded.theSum, theLines=UProductSum.theLines+excluded.theLines;");
+    const QStringList added = lineSumFigureValues(QStringLiteral("new")), removed = lineSumFigureValues(QStringLiteral("old")),
+                      each = lineSumFigureValues(QStringLiteral("L"));
+    const QString counts = lineSumCounts(QStringLiteral("H"));
+    ProductSumWrites w;
+    // A line counts when its header does.
+    w.lineAdded = QStringLiteral("INSERT INTO UProductSum(theTable,SID,theCount,theSum,theLines) "
+                                 "SELECT %1,coalesce(new.SID,0),%2,%3,1 FROM %4 H WHERE H.theNum=new.theNum AND %5")
+                      .arg(table, added[0], added[1], head, counts)
+                  + upsert;
+    const QString line = QStringLiteral("theTable=%1 AND SID=coalesce(old.SID,0)").arg(table);
+    w.lineRemoved = QStringLiteral("UPDATE UProductSum SET theCount=theCount-%1, theSum=theSum-%2, theLines=theLines-1 "
+                                   "WHERE %3 AND EXISTS (SELECT 1 FROM %4 H WHERE H.theNum=old.theNum AND %5); "
+                                   "DELETE FROM UProductSum WHERE %3 AND theLines=0;")
+                        .arg(removed[0], removed[1], line, head, counts);
+    // A document's lines, product by product.
+    w.documentAdded = QStringLiteral("INSERT INTO UProductSum(theTable,SID,theCount,theSum,theLines) "
+                                     "SELECT %1,coalesce(L.SID,0),sum(%2),sum(%3),count(*) FROM %4 L WHERE L.theNum=new.theNum "
+                                     "GROUP BY coalesce(L.SID,0)")
+                          .arg(table, each[0], each[1], lines)
+                      + upsert;
+    w.documentRemoved = QStringLiteral("UPDATE UProductSum SET theCount=UProductSum.theCount-X.C, theSum=UProductSum.theSum-X.M, "
+                                       "theLines=UProductSum.theLines-X.N FROM (SELECT coalesce(L.SID,0) AS K, sum(%1) AS C, "
+                                       "sum(%2) AS M, count(*) AS N FROM %3 L WHERE L.theNum=old.theNum GROUP BY coalesce(L.SID,0)) X "
+                                       "WHERE UProductSum.theTable=%4 AND UProductSum.SID=X.K; "
+                                       "DELETE FROM UProductSum WHERE theTable=%4 AND theLines=0 AND SID IN "
+                                       "(SELECT coalesce(L.SID,0) FROM %3 L WHERE L.theNum=old.theNum);")
+                            .arg(each[0], each[1], lines, table);
+    return w;
+}
+
+QStringList productSumStatements(Engine e)
+{
+    QStringList out{QStringLiteral("CREATE TABLE UProductSum (theTable %1 NOT NULL, SID INT NOT NULL, "
+                                   "theCount BIGINT NOT NULL DEFAULT 0, theSum BIGINT NOT NULL DEFAULT 0, "
+                                   "theLines BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (theTable,SID))%2")
+                        .arg(EngineInfo::textType(e, 8), EngineInfo::clusteredByKey(e))};
+    for (const LineSumSource &s : lineSumSources()) {
+        const QStringList each = lineSumFigureValues(QStringLiteral("L"));
+        out << QStringLiteral("INSERT INTO UProductSum(theTable,SID,theCount,theSum,theLines) "
+                              "SELECT '%1',coalesce(L.SID,0),sum(%2),sum(%3),count(*) FROM %1 H INNER JOIN %4 L ON L.theNum=H.theNum "
+                              "WHERE %5 GROUP BY coalesce(L.SID,0)")
+                   .arg(QLatin1String(s.head), each[0], each[1], QLatin1String(s.lines), lineSumCounts(QStringLiteral("H")));
+        out << EngineInfo::productSumKept(e, s);
+    }
+    return out;
+}

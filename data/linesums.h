@@ -54,3 +54,20 @@ QString lineSumGroup(const QString &alias, const QString &column);
 // The statements that make ULineSum, the triggers that keep it, and fill it
 // from the documents already there (one grouped insert per source).
 QStringList lineSumStatements(Engine e);
+
+// The running totals of the trade lines by product over all time (table
+// UProductSum): one row per document kind and product, holding the lines of
+// the documents not deleted, as ULineSum holds them. The statistics by the
+// product's items without a filter of date, document or partner read it. A
+// line without a product is kept under product 0, which no product has.
+//
+// The statements that keep it for one source, as statements over the rows
+// "new" and "old" that the engine wraps into its triggers
+// (EngineInfo::productSumKept): what a line written adds, what a line removed
+// takes off, what a header that starts or stops counting adds or takes off.
+struct ProductSumWrites {
+    QString lineAdded, lineRemoved, documentAdded, documentRemoved;
+};
+ProductSumWrites productSumWrites(const LineSumSource &s);
+// The statements that make UProductSum, keep it and fill it.
+QStringList productSumStatements(Engine e);

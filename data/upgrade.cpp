@@ -287,6 +287,18 @@ void lineSums(QSqlDatabase db, QStringList *)
 
 int lineSumParts(QSqlDatabase db) { return int(lineSumStatements(EngineInfo::of(db)).size()); }
 
+// Version 17: the statistics by the product's items read running totals by
+// product over all time when no filter of date, document or partner applies.
+void productSums(QSqlDatabase db, QStringList *)
+{
+    for (const QString &sql : productSumStatements(EngineInfo::of(db))) {
+        exec(db, sql);
+        partDone();
+    }
+}
+
+int productSumParts(QSqlDatabase db) { return int(productSumStatements(EngineInfo::of(db)).size()); }
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -305,6 +317,7 @@ const QList<Step> &steps()
         {14, daySums, daySumParts},
         {15, productListOrder},
         {16, lineSums, lineSumParts},
+        {17, productSums, productSumParts},
     };
     return s;
 }

@@ -136,3 +136,12 @@ QString statSumTail(const StatGroup &group) { return QStringLiteral("group by ")
 QString statSumBaseCondition() { return QStringLiteral("D.theTable=?"); }
 
 QString statSumTable(TradeKind kind) { return tradeKind(kind).head; }
+
+QString statProductSumSelect(const StatGroup &group)
+{
+    return QStringLiteral("select %1 as theGroup, sum(A.theCount) as theCount, sum(A.theSum) as theSum "
+                          "from UProductSum A inner join SShop S on S.ID=A.SID")
+        .arg(group.expr);
+}
+
+QString statProductSumBaseCondition() { return QStringLiteral("A.theTable=?"); }

@@ -66,3 +66,10 @@ QString statSumTail(const StatGroup &group);
 // The condition every query of the totals keeps: the kind's rows (bind statSumTable).
 QString statSumBaseCondition();
 QString statSumTable(TradeKind kind);
+
+// The running totals by product (UProductSum as A, the product S) answer a
+// grouping by the product's items when no filter but the product's own
+// applies: the same rows as statSelect. The condition keeps the kind's rows
+// (statProductSumBaseCondition, bind statSumTable).
+QString statProductSumSelect(const StatGroup &group);
+QString statProductSumBaseCondition();

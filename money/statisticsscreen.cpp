@@ -46,8 +46,9 @@ StatisticsScreen::StatisticsScreen(TradeKind kind, QWidget *parent) : ListScreen
     grouping->box()->setChecked(true);
     grouping->box()->setEnabled(false);
 
-    addDateFilter(w.dateWord, QStringLiteral("D.myDate"));
+    m_documentFilters << addDateFilter(w.dateWord, QStringLiteral("D.myDate"));
     m_numberFilter = addTextFilter(QStringLiteral("单        号"), {QStringLiteral("D.theNum")});
+    m_documentFilters << m_numberFilter;
     m_partnerFilters << addTextFilter(w.partnerFilter, {QStringLiteral("U.theName")})
                      << addTextFilter(QStringLiteral("联  系  人"), {QStringLiteral("U.thePro")})
                      << addTextFilter(QStringLiteral("联系电话"), {QStringLiteral("U.thePho")})
@@ -57,9 +58,9 @@ StatisticsScreen::StatisticsScreen(TradeKind kind, QWidget *parent) : ListScreen
                      << addTextFilter(QStringLiteral("规        格"), {QStringLiteral("S.theStand")})
                      << addTextFilter(QStringLiteral("单        位"), {QStringLiteral("S.theUnit")});
     try {
-        addChoiceFilter(QStringLiteral("仓库名称"), QStringLiteral("D.WName"), DM().DBComWare());
-        addChoiceFilter(QStringLiteral("经  手  人"), QStringLiteral("D.UName"), DM().DBComStaff());
-        addChoiceFilter(QStringLiteral("录  入  人"), QStringLiteral("D.IName"), DM().DBComUser());
+        m_documentFilters << addChoiceFilter(QStringLiteral("仓库名称"), QStringLiteral("D.WName"), DM().DBComWare())
+                          << addChoiceFilter(QStringLiteral("经  手  人"), QStringLiteral("D.UName"), DM().DBComStaff())
+                          << addChoiceFilter(QStringLiteral("录  入  人"), QStringLiteral("D.IName"), DM().DBComUser());
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
@@ -115,10 +116,18 @@ void StatisticsScreen::BitBtn1Click()
     setGroupColumns(g);
     // Without a filter of the lines themselves, the running totals of the
     // lines answer the items of the document and its partner.
-    m_fromTotals = m_totalsUsed && !g.sumExpr.isEmpty() && !anyTicked(m_productFilters) && !m_numberFilter->isTicked();
-    if (m_fromTotals) {
+    // The product's items without a filter of the date, the document or the
+    // partner: the running totals by product.
+    const bool byLineTotals = !g.sumExpr.isEmpty() && !anyTicked(m_productFilters) && !m_numberFilter->isTicked();
+    const bool byProductTotals =
+        g.table == StatGroup::Table::Product && !anyTicked(m_documentFilters) && !anyTicked(m_partnerFilters);
+    m_fromTotals = m_totalsUsed && (byLineTotals || byProductTotals);
+    if (m_fromTotals && byLineTotals) {
         setBaseCondition(statSumBaseCondition(), {statSumTable(m_kind)});
         setQuery(statSumSelect(m_kind, g, anyTicked(m_partnerFilters)), statSumTail(g));
+    } else if (m_fromTotals) {
+        setBaseCondition(statProductSumBaseCondition(), {statSumTable(m_kind)});
+        setQuery(statProductSumSelect(g), QStringLiteral("group by ") + g.expr);
     } else {
         setBaseCondition(statBaseCondition(), {QString::fromUtf8(Words::No)});
         setQuery(statSelect(m_kind, g, anyTicked(m_partnerFilters), anyTicked(m_productFilters)), statTail(m_kind, g));

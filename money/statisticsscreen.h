@@ -39,6 +39,7 @@ private:
     QList<FilterRow *> m_partnerFilters;   // need the partner joined
     QList<FilterRow *> m_productFilters;   // need the product joined
     FilterRow *m_numberFilter = nullptr;   // needs the lines' documents
+    QList<FilterRow *> m_documentFilters;  // date, number, warehouse, handler, clerk
     bool m_fromTotals = false;
     bool m_totalsUsed = true;
     ChartPanel *m_chart = nullptr;

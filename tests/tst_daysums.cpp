@@ -161,18 +161,48 @@ QStringList lineTotalsKept(frmDM &dm)
     return out;
 }
 
+// The lines of live documents by kind and product (0 for none): quantity and
+// amount in ten-thousandths, number of lines; sorted.
+QStringList productTotalsFromLines(frmDM &dm)
+{
+    QStringList out;
+    for (const auto &t : TradeTables) {
+        const QString sql = QStringLiteral("select coalesce(L.SID,0),sum(coalesce(%1,0)),sum(coalesce(%2,0)),count(*) "
+                                           "from %3 H inner join %4 L on L.theNum=H.theNum where H.theDel=? group by coalesce(L.SID,0)")
+                                .arg(SqlMoney::units("L.theCount"), SqlMoney::units("L.theSum"), QLatin1String(t[0]), QLatin1String(t[1]));
+        for (const QVariantList &r : dm.rows(sql, {QString::fromUtf8(Words::No)}))
+            out << QStringList{QLatin1String(t[0]), r[0].toString(), QString::number(r[1].toLongLong()),
+                               QString::number(r[2].toLongLong()), QString::number(r[3].toLongLong())}
+                       .join('|');
+    }
+    out.sort();
+    return out;
+}
+
+QStringList productTotalsKept(frmDM &dm)
+{
+    QStringList out;
+    for (const QVariantList &r : dm.rows(QStringLiteral("select theTable,SID,theCount,theSum,theLines from UProductSum")))
+        out << QStringList{r[0].toString(), r[1].toString(), QString::number(r[2].toLongLong()), QString::number(r[3].toLongLong()),
+                           QString::number(r[4].toLongLong())}
+                   .join('|');
+    out.sort();
+    return out;
+}
+
 // What makes the running totals of the lines (the table and its triggers):
 // dropped, the books are as before them.
 QStringList lineTotalsDropped(bool server)
 {
-    QStringList drop{"DROP TABLE ULineSum"};
+    QStringList drop{"DROP TABLE ULineSum", "DROP TABLE UProductSum"};
     for (const auto &t : TradeTables)
-        for (const char *table : t) {
-            if (server) drop << QString("DROP TRIGGER TR_%1_LineSum ON %1").arg(QLatin1String(table));
-            else
-                for (const char *w : {"Add", "Remove", "Change", "Old", "New"})
-                    drop << QString("DROP TRIGGER IF EXISTS TR_%1_LineSum%2").arg(QLatin1String(table), QLatin1String(w));
-        }
+        for (const char *table : t)
+            for (const char *kind : {"LineSum", "ProductSum"}) {
+                if (server) drop << QString("DROP TRIGGER TR_%1_%2 ON %1").arg(QLatin1String(table), QLatin1String(kind));
+                else
+                    for (const char *w : {"Add", "Remove", "Change", "Old", "New"})
+                        drop << QString("DROP TRIGGER IF EXISTS TR_%1_%2%3").arg(QLatin1String(table), QLatin1String(kind), QLatin1String(w));
+            }
     return drop;
 }
 
@@ -495,10 +525,12 @@ void TstDaySums::upgradeFillsFromTheHeaders()
     upgradeSchema(owner);
     setUpgradeProgress({});
     // The progress runs from none to all, a part at a time: one part for each
-    // statement that makes or fills the totals by day (step 14) and of the
-    // lines (step 16), one for the product list's index (step 15).
-    QCOMPARE(currentSchemaVersion(), 16);
-    const int parts = int(daySumStatements(EngineInfo::of(owner)).size()) + 1 + int(lineSumStatements(EngineInfo::of(owner)).size());
+    // statement that makes or fills the totals by day (step 14), of the
+    // lines (step 16) and by product (step 17), one for the product list's
+    // index (step 15).
+    QCOMPARE(currentSchemaVersion(), 17);
+    const int parts = int(daySumStatements(EngineInfo::of(owner)).size()) + 1 + int(lineSumStatements(EngineInfo::of(owner)).size())
+                      + int(productSumStatements(EngineInfo::of(owner)).size());
     QCOMPARE(told.size(), parts + 1);
     for (int i = 0; i < told.size(); ++i) QCOMPARE(told[i], qMakePair(i, parts));
     // The owner's start gives the seats their rights on what the upgrade made.
@@ -571,7 +603,12 @@ void TstDaySums::lineTotalsFollowEveryWrite()
             const QList<int> heads = f.ids(head, "1=1");
             const QList<int> lineIds = f.ids(lines, "1=1");
             if (heads.isEmpty() || lineIds.isEmpty()) continue;
-            switch (f.upTo(5)) {
+            switch (f.upTo(6)) {
+            case 5:
+                f.dm().mySQL(QString("update %1 set SID=? where ID=?").arg(lines),
+                             {f.upTo(5) ? QVariant(f.products[f.upTo(int(f.products.size()))]) : QVariant(), f.pick(lineIds)});
+                done << "line product in " + lines;
+                break;
             case 0:
                 f.dm().mySQL(QString("update %1 set theCount=?, theSum=? where ID=?").arg(lines),
                              {f.amount(9).toVariant(), f.amount(90).toVariant(), f.pick(lineIds)});
@@ -598,17 +635,21 @@ void TstDaySums::lineTotalsFollowEveryWrite()
         }
         if (i % 5 != 4) continue;
         const QStringList want = lineTotalsFromLines(f.dm()), have = lineTotalsKept(f.dm());
-        if (want != have) qWarning("after: %s", qPrintable(done.mid(qMax(0, done.size() - 5)).join(", ")));
+        const QStringList wantProducts = productTotalsFromLines(f.dm()), haveProducts = productTotalsKept(f.dm());
+        if (want != have || wantProducts != haveProducts)
+            qWarning("after: %s", qPrintable(done.mid(qMax(0, done.size() - 5)).join(", ")));
         QCOMPARE(have, want);
+        QCOMPARE(haveProducts, wantProducts);
     }
     // The headers' own writes no screen makes (deleted marks toggled, names emptied).
     for (const Source &s : sources()) {
         if (!QStringList{"UJH", "UCG_O", "UXS", "UXS_O"}.contains(QLatin1String(s.table))) continue;
         for (int kind = 0; kind < Fixture::DirectWrites; ++kind) f.direct(s, kind);
         QCOMPARE(lineTotalsKept(f.dm()), lineTotalsFromLines(f.dm()));
+        QCOMPARE(productTotalsKept(f.dm()), productTotalsFromLines(f.dm()));
     }
     for (const char *w : {"save UJH", "delete", "settle", "pre-saved again", "line figures", "line moved", "line removed",
-                          "business date", "partner of"})
+                          "business date", "partner of", "line product"})
         QVERIFY2(done.join('\n').contains(QLatin1String(w)), w);
 }
 
@@ -631,14 +672,20 @@ void TstDaySums::statisticsFromTotalsAreTheLines()
         const QStringList items = statGroupItems(s->kind()) << QStringLiteral("录入人");
         int fromTotals = 0;
         for (const QString &item : items) {
-            for (int filter = 0; filter < 3; ++filter) {
-                // No filter; the partner's name; a date range and a warehouse.
+            for (int filter = 0; filter < 4; ++filter) {
+                // No filter; the partner's name; a date range and a warehouse; the product's name.
                 for (FilterRow *r : s->filters()) r->box()->setChecked(false);
                 s->filters()[0]->box()->setChecked(true);
                 if (filter == 1) {
                     FilterRow *partner = s->filters()[3];
                     partner->lineEdit()->setText(QStringLiteral("大华"));
                     partner->box()->setChecked(true);
+                } else if (filter == 3) {
+                    for (FilterRow *r : s->filters())
+                        if (r->box()->text() == QStringLiteral("商品名称")) {
+                            r->lineEdit()->setText(QStringLiteral("可"));
+                            r->box()->setChecked(true);
+                        }
                 } else if (filter == 2) {
                     FilterRow *dates = s->filters()[1];
                     dates->dateFrom()->setDate(QDate(2012, 11, 30));
@@ -665,8 +712,11 @@ void TstDaySums::statisticsFromTotalsAreTheLines()
                                         .arg(statisticsRows(*s).join('\n'), totals.join('\n'))));
             }
         }
-        // Date, partner and its three details, warehouse, handler and clerk, under each filter.
-        QCOMPARE(fromTotals, 8 * 3);
+        // Date, partner and its three details, warehouse, handler and clerk
+        // from the totals of the lines under each filter but the product's;
+        // the product's five items from the totals by product without a
+        // filter and under the product's own.
+        QCOMPARE(fromTotals, 8 * 3 + 5 * 2);
     }
 }
 
@@ -681,11 +731,14 @@ void TstDaySums::lineTotalsUpgradeFillsFromTheLines()
     QStringList drop = lineTotalsDropped(f.t.onServer());
     drop << "update SVersion set theVersion=15";
     for (const QString &sql : drop) f.t.asOwner(sql);
+    const QStringList wantProducts = productTotalsFromLines(f.dm());
     upgradeSchema(f.t.ownerDb());
     if (f.t.onServer()) QVERIFY(ServerRights::grantSeats(f.t.ownerDb()));
     QCOMPARE(lineTotalsKept(f.dm()), want);
+    QCOMPARE(productTotalsKept(f.dm()), wantProducts);
     for (int i = 0; i < 30; ++i) f.step();
     QCOMPARE(lineTotalsKept(f.dm()), lineTotalsFromLines(f.dm()));
+    QCOMPARE(productTotalsKept(f.dm()), productTotalsFromLines(f.dm()));
 }
 
 QTEST_MAIN(TstDaySums)

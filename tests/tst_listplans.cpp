@@ -221,6 +221,13 @@ void TstListPlans::lineSumsReadTheNumberIndexAlone()
                  qPrintable(text + QLatin1Char('\n') + sql));
         return;
     }
+    if (group == QStringLiteral("商品编码")) {
+        // Without filters the product's items come from the running totals by product.
+        QVERIFY2(sql.contains(QLatin1String("from UProductSum A")) && text.contains(QLatin1String("SEARCH A USING PRIMARY KEY (theTable=?)"))
+                     && !text.contains(lines),
+                 qPrintable(text + QLatin1Char('\n') + sql));
+        return;
+    }
     QVERIFY2(text.contains(QStringLiteral("USING COVERING INDEX IX_%1_theNum (theNum=?)").arg(lines)),
              qPrintable(text + QLatin1Char('\n') + sql));
 }

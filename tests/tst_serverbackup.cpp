@@ -450,18 +450,20 @@ QStringList foreignObjects(const TestDb &t)
         "  and indexname='ix_ujh_thenum' and indexdef not like 'CREATE UNIQUE%'");
     QStringList known;
     for (const QString &table : programTables()) known << QStringLiteral("'%1'").arg(table.toLower());
-    known << QStringLiteral("'sversion'") << QStringLiteral("'udaysum'") << QStringLiteral("'ulinesum'");
+    known << QStringLiteral("'sversion'") << QStringLiteral("'udaysum'") << QStringLiteral("'ulinesum'") << QStringLiteral("'uproductsum'");
     // The running totals by day: a trigger and its function on each source.
     QStringList sumTriggers, sumFunctions;
     for (const DaySumSource &s : daySumSources()) {
         sumTriggers << QStringLiteral("'tr_%1_sum'").arg(QString::fromLatin1(s.table).toLower());
         sumFunctions << QStringLiteral("'jxc_daysum_%1'").arg(QString::fromLatin1(s.table).toLower());
     }
-    // The running totals of the lines: a trigger and its function on each header and line table.
+    // The running totals of the lines and by product: a trigger and its function on each header and line table.
     for (const LineSumSource &s : lineSumSources())
         for (const char *table : {s.head, s.lines}) {
-            sumTriggers << QStringLiteral("'tr_%1_linesum'").arg(QString::fromLatin1(table).toLower());
-            sumFunctions << QStringLiteral("'jxc_linesum_%1'").arg(QString::fromLatin1(table).toLower());
+            for (const char *kind : {"linesum", "productsum"}) {
+                sumTriggers << QStringLiteral("'tr_%1_%2'").arg(QString::fromLatin1(table).toLower(), QLatin1String(kind));
+                sumFunctions << QStringLiteral("'jxc_%2_%1'").arg(QString::fromLatin1(table).toLower(), QLatin1String(kind));
+            }
         }
     const QString name = QStringLiteral("objects%1").arg(++serial);
     QString err;
