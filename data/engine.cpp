@@ -338,7 +338,7 @@ QStringList productSumKept(Engine e, const LineSumSource &s)
     const QString head = QLatin1String(s.head), lines = QLatin1String(s.lines);
     const ProductSumWrites w = productSumWrites(s);
     const QString watchedHead = QStringLiteral("theDel, theNum");
-    const QString watchedLine = QStringLiteral("theNum, SID, theCount, theSum");
+    const QString watchedLine = QStringLiteral("theNum, SID, thePrice, theCount, theSum");
     const QString counts = lineSumCounts(QStringLiteral("new")), countedBefore = lineSumCounts(QStringLiteral("old"));
     if (e == Engine::Server) {
         const QString headFunction = QStringLiteral("jxc_productsum_") + head.toLower();

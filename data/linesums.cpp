@@ -116,50 +116,62 @@ ProductSumWrites productSumWrites(const LineSumSource &s)
 {
     const QString head = QLatin1String(s.head), lines = QLatin1String(s.lines);
     const QString table = QStringLiteral("'%1'").arg(head);
-    const QString upsert = QStringLiteral(" ON CONFLICT(theTable,SID) DO UPDATE SET theCount=UProductSum.theCount+excluded.theCount, "
+    const QString upsert = QStringLiteral(" ON CONFLICT(theTable,SID,thePrice,theNulls) DO UPDATE SET "
+                                          "theCount=UProductSum.theCount+excluded.theCount, "
                                           "theSum=UProductSum.theSum+excluded.theSum, theLines=UProductSum.theLines+excluded.theLines;");
     const QStringList added = lineSumFigureValues(QStringLiteral("new")), removed = lineSumFigureValues(QStringLiteral("old")),
                       each = lineSumFigureValues(QStringLiteral("L"));
     const QString counts = lineSumCounts(QStringLiteral("H"));
     ProductSumWrites w;
     // A line counts when its header does.
-    w.lineAdded = QStringLiteral("INSERT INTO UProductSum(theTable,SID,theCount,theSum,theLines) "
-                                 "SELECT %1,coalesce(new.SID,0),%2,%3,1 FROM %4 H WHERE H.theNum=new.theNum AND %5")
-                      .arg(table, added[0], added[1], head, counts)
+    w.lineAdded = QStringLiteral("INSERT INTO UProductSum(theTable,SID,thePrice,theNulls,theCount,theSum,theLines) "
+                                 "SELECT %1,%2,%3,1 FROM %4 H WHERE H.theNum=new.theNum AND %5")
+                      .arg(table, productSumKeyValues(QStringLiteral("new")).join(QLatin1Char(',')), added.join(QLatin1Char(',')),
+                           head, counts)
                   + upsert;
-    const QString line = QStringLiteral("theTable=%1 AND SID=coalesce(old.SID,0)").arg(table);
+    const QStringList key = productSumKeyValues(QStringLiteral("old"));
+    const QString line = QStringLiteral("theTable=%1 AND SID=%2 AND thePrice=%3 AND theNulls=%4").arg(table, key[0], key[1], key[2]);
     w.lineRemoved = QStringLiteral("UPDATE UProductSum SET theCount=theCount-%1, theSum=theSum-%2, theLines=theLines-1 "
                                    "WHERE %3 AND EXISTS (SELECT 1 FROM %4 H WHERE H.theNum=old.theNum AND %5); "
                                    "DELETE FROM UProductSum WHERE %3 AND theLines=0;")
                         .arg(removed[0], removed[1], line, head, counts);
-    // A document's lines, product by product.
-    w.documentAdded = QStringLiteral("INSERT INTO UProductSum(theTable,SID,theCount,theSum,theLines) "
-                                     "SELECT %1,coalesce(L.SID,0),sum(%2),sum(%3),count(*) FROM %4 L WHERE L.theNum=new.theNum "
-                                     "GROUP BY coalesce(L.SID,0)")
-                          .arg(table, each[0], each[1], lines)
+    // A document's lines, product and price by product and price.
+    const QStringList byLine = productSumKeyValues(QStringLiteral("L"));
+    const QString group = byLine.join(QLatin1Char(','));
+    w.documentAdded = QStringLiteral("INSERT INTO UProductSum(theTable,SID,thePrice,theNulls,theCount,theSum,theLines) "
+                                     "SELECT %1,%2,sum(%3),sum(%4),count(*) FROM %5 L WHERE L.theNum=new.theNum GROUP BY %2")
+                          .arg(table, group, each[0], each[1], lines)
                       + upsert;
     w.documentRemoved = QStringLiteral("UPDATE UProductSum SET theCount=UProductSum.theCount-X.C, theSum=UProductSum.theSum-X.M, "
-                                       "theLines=UProductSum.theLines-X.N FROM (SELECT coalesce(L.SID,0) AS K, sum(%1) AS C, "
-                                       "sum(%2) AS M, count(*) AS N FROM %3 L WHERE L.theNum=old.theNum GROUP BY coalesce(L.SID,0)) X "
-                                       "WHERE UProductSum.theTable=%4 AND UProductSum.SID=X.K; "
-                                       "DELETE FROM UProductSum WHERE theTable=%4 AND theLines=0 AND SID IN "
-                                       "(SELECT coalesce(L.SID,0) FROM %3 L WHERE L.theNum=old.theNum);")
-                            .arg(each[0], each[1], lines, table);
+                                       "theLines=UProductSum.theLines-X.N FROM (SELECT %1 AS K, %2 AS P, %3 AS Z, sum(%4) AS C, "
+                                       "sum(%5) AS M, count(*) AS N FROM %6 L WHERE L.theNum=old.theNum GROUP BY %7) X "
+                                       "WHERE UProductSum.theTable=%8 AND UProductSum.SID=X.K AND UProductSum.thePrice=X.P "
+                                       "AND UProductSum.theNulls=X.Z; "
+                                       "DELETE FROM UProductSum WHERE theTable=%8 AND theLines=0 AND SID IN "
+                                       "(SELECT %1 FROM %6 L WHERE L.theNum=old.theNum);")
+                            .arg(byLine[0], byLine[1], byLine[2], each[0], each[1], lines, group, table);
     return w;
+}
+
+QStringList productSumKeyValues(const QString &row)
+{
+    return {QStringLiteral("coalesce(%1.SID,0)").arg(row), QStringLiteral("coalesce(%1.thePrice,0)").arg(row),
+            QStringLiteral("(case when %1.thePrice is null then 1 else 0 end)").arg(row)};
 }
 
 QStringList productSumStatements(Engine e)
 {
-    QStringList out{QStringLiteral("CREATE TABLE UProductSum (theTable %1 NOT NULL, SID INT NOT NULL, "
-                                   "theCount BIGINT NOT NULL DEFAULT 0, theSum BIGINT NOT NULL DEFAULT 0, "
-                                   "theLines BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (theTable,SID))%2")
-                        .arg(EngineInfo::textType(e, 8), EngineInfo::clusteredByKey(e))};
+    QStringList out{QStringLiteral("CREATE TABLE UProductSum (theTable %1 NOT NULL, SID INT NOT NULL, thePrice %2 NOT NULL, "
+                                   "theNulls INT NOT NULL, theCount BIGINT NOT NULL DEFAULT 0, theSum BIGINT NOT NULL DEFAULT 0, "
+                                   "theLines BIGINT NOT NULL DEFAULT 0, PRIMARY KEY (theTable,SID,thePrice,theNulls))%3")
+                        .arg(EngineInfo::textType(e, 8), EngineInfo::moneyType(e), EngineInfo::clusteredByKey(e))};
     for (const LineSumSource &s : lineSumSources()) {
         const QStringList each = lineSumFigureValues(QStringLiteral("L"));
-        out << QStringLiteral("INSERT INTO UProductSum(theTable,SID,theCount,theSum,theLines) "
-                              "SELECT '%1',coalesce(L.SID,0),sum(%2),sum(%3),count(*) FROM %1 H INNER JOIN %4 L ON L.theNum=H.theNum "
-                              "WHERE %5 GROUP BY coalesce(L.SID,0)")
-                   .arg(QLatin1String(s.head), each[0], each[1], QLatin1String(s.lines), lineSumCounts(QStringLiteral("H")));
+        const QString group = productSumKeyValues(QStringLiteral("L")).join(QLatin1Char(','));
+        out << QStringLiteral("INSERT INTO UProductSum(theTable,SID,thePrice,theNulls,theCount,theSum,theLines) "
+                              "SELECT '%1',%2,sum(%3),sum(%4),count(*) FROM %1 H INNER JOIN %5 L ON L.theNum=H.theNum "
+                              "WHERE %6 GROUP BY %2")
+                   .arg(QLatin1String(s.head), group, each[0], each[1], QLatin1String(s.lines), lineSumCounts(QStringLiteral("H")));
         out << EngineInfo::productSumKept(e, s);
     }
     return out;

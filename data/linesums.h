@@ -55,11 +55,13 @@ QString lineSumGroup(const QString &alias, const QString &column);
 // from the documents already there (one grouped insert per source).
 QStringList lineSumStatements(Engine e);
 
-// The running totals of the trade lines by product over all time (table
-// UProductSum): one row per document kind and product, holding the lines of
-// the documents not deleted, as ULineSum holds them. The statistics by the
-// product's items without a filter of date, document or partner read it. A
-// line without a product is kept under product 0, which no product has.
+// The running totals of the trade lines by product and price over all time
+// (table UProductSum): one row per document kind, product and line price,
+// holding the lines of the documents not deleted, as ULineSum holds them.
+// The statistics by the product's items or the line price without a filter
+// of date, document or partner read it. A line without a product is kept
+// under product 0, which no product has; one without a price under price 0
+// with bit 1 of theNulls set.
 //
 // The statements that keep it for one source, as statements over the rows
 // "new" and "old" that the engine wraps into its triggers
@@ -69,5 +71,7 @@ struct ProductSumWrites {
     QString lineAdded, lineRemoved, documentAdded, documentRemoved;
 };
 ProductSumWrites productSumWrites(const LineSumSource &s);
+// The key values after theTable (product, price, theNulls) of the line row `row`.
+QStringList productSumKeyValues(const QString &row);
 // The statements that make UProductSum, keep it and fill it.
 QStringList productSumStatements(Engine e);

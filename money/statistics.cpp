@@ -137,11 +137,18 @@ QString statSumBaseCondition() { return QStringLiteral("D.theTable=?"); }
 
 QString statSumTable(TradeKind kind) { return tradeKind(kind).head; }
 
-QString statProductSumSelect(const StatGroup &group)
+QString statProductSumSelect(const StatGroup &group, bool productJoin)
 {
-    return QStringLiteral("select %1 as theGroup, sum(A.theCount) as theCount, sum(A.theSum) as theSum "
-                          "from UProductSum A inner join SShop S on S.ID=A.SID")
-        .arg(group.expr);
+    QString sql = QStringLiteral("select %1 as theGroup, sum(A.theCount) as theCount, sum(A.theSum) as theSum from UProductSum A")
+                      .arg(statProductSumGroup(group));
+    // The line price, as the lines have it, counts lines whatever their product.
+    if (productJoin || group.table == T::Product) sql += QStringLiteral(" inner join SShop S on S.ID=A.SID");
+    return sql;
+}
+
+QString statProductSumGroup(const StatGroup &group)
+{
+    return group.table == T::Line ? QStringLiteral("case when (A.theNulls & 1) <> 0 then null else A.thePrice end") : group.expr;
 }
 
 QString statProductSumBaseCondition() { return QStringLiteral("A.theTable=?"); }

@@ -67,9 +67,12 @@ QString statSumTail(const StatGroup &group);
 QString statSumBaseCondition();
 QString statSumTable(TradeKind kind);
 
-// The running totals by product (UProductSum as A, the product S) answer a
-// grouping by the product's items when no filter but the product's own
+// The running totals by product and price (UProductSum as A, the product S,
+// joined for the product's items and filters) answer a grouping by the
+// product's items or the line price when no filter but the product's own
 // applies: the same rows as statSelect. The condition keeps the kind's rows
-// (statProductSumBaseCondition, bind statSumTable).
-QString statProductSumSelect(const StatGroup &group);
+// (statProductSumBaseCondition, bind statSumTable); the rows are grouped by
+// statProductSumGroup.
+QString statProductSumSelect(const StatGroup &group, bool productJoin);
+QString statProductSumGroup(const StatGroup &group);
 QString statProductSumBaseCondition();

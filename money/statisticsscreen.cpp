@@ -116,18 +116,18 @@ void StatisticsScreen::BitBtn1Click()
     setGroupColumns(g);
     // Without a filter of the lines themselves, the running totals of the
     // lines answer the items of the document and its partner.
-    // The product's items without a filter of the date, the document or the
-    // partner: the running totals by product.
+    // The product's items and the line price without a filter of the date,
+    // the document or the partner: the running totals by product and price.
     const bool byLineTotals = !g.sumExpr.isEmpty() && !anyTicked(m_productFilters) && !m_numberFilter->isTicked();
-    const bool byProductTotals =
-        g.table == StatGroup::Table::Product && !anyTicked(m_documentFilters) && !anyTicked(m_partnerFilters);
+    const bool byProductTotals = (g.table == StatGroup::Table::Product || g.table == StatGroup::Table::Line)
+                                 && !anyTicked(m_documentFilters) && !anyTicked(m_partnerFilters);
     m_fromTotals = m_totalsUsed && (byLineTotals || byProductTotals);
     if (m_fromTotals && byLineTotals) {
         setBaseCondition(statSumBaseCondition(), {statSumTable(m_kind)});
         setQuery(statSumSelect(m_kind, g, anyTicked(m_partnerFilters)), statSumTail(g));
     } else if (m_fromTotals) {
         setBaseCondition(statProductSumBaseCondition(), {statSumTable(m_kind)});
-        setQuery(statProductSumSelect(g), QStringLiteral("group by ") + g.expr);
+        setQuery(statProductSumSelect(g, anyTicked(m_productFilters)), QStringLiteral("group by ") + statProductSumGroup(g));
     } else {
         setBaseCondition(statBaseCondition(), {QString::fromUtf8(Words::No)});
         setQuery(statSelect(m_kind, g, anyTicked(m_partnerFilters), anyTicked(m_productFilters)), statTail(m_kind, g));

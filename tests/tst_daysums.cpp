@@ -161,18 +161,19 @@ QStringList lineTotalsKept(frmDM &dm)
     return out;
 }
 
-// The lines of live documents by kind and product (0 for none): quantity and
-// amount in ten-thousandths, number of lines; sorted.
+// The lines of live documents by kind, product (0 for none) and price (in
+// ten-thousandths): quantity and amount in ten-thousandths, number of lines; sorted.
 QStringList productTotalsFromLines(frmDM &dm)
 {
     QStringList out;
     for (const auto &t : TradeTables) {
-        const QString sql = QStringLiteral("select coalesce(L.SID,0),sum(coalesce(%1,0)),sum(coalesce(%2,0)),count(*) "
-                                           "from %3 H inner join %4 L on L.theNum=H.theNum where H.theDel=? group by coalesce(L.SID,0)")
-                                .arg(SqlMoney::units("L.theCount"), SqlMoney::units("L.theSum"), QLatin1String(t[0]), QLatin1String(t[1]));
+        const QString sql = QStringLiteral("select coalesce(L.SID,0),%1,sum(coalesce(%2,0)),sum(coalesce(%3,0)),count(*) "
+                                           "from %4 H inner join %5 L on L.theNum=H.theNum where H.theDel=? group by coalesce(L.SID,0),L.thePrice")
+                                .arg(SqlMoney::units("L.thePrice"), SqlMoney::units("L.theCount"), SqlMoney::units("L.theSum"),
+                                     QLatin1String(t[0]), QLatin1String(t[1]));
         for (const QVariantList &r : dm.rows(sql, {QString::fromUtf8(Words::No)}))
-            out << QStringList{QLatin1String(t[0]), r[0].toString(), QString::number(r[1].toLongLong()),
-                               QString::number(r[2].toLongLong()), QString::number(r[3].toLongLong())}
+            out << QStringList{QLatin1String(t[0]), r[0].toString(), shown(r[1]), QString::number(r[2].toLongLong()),
+                               QString::number(r[3].toLongLong()), QString::number(r[4].toLongLong())}
                        .join('|');
     }
     out.sort();
@@ -182,9 +183,11 @@ QStringList productTotalsFromLines(frmDM &dm)
 QStringList productTotalsKept(frmDM &dm)
 {
     QStringList out;
-    for (const QVariantList &r : dm.rows(QStringLiteral("select theTable,SID,theCount,theSum,theLines from UProductSum")))
-        out << QStringList{r[0].toString(), r[1].toString(), QString::number(r[2].toLongLong()), QString::number(r[3].toLongLong()),
-                           QString::number(r[4].toLongLong())}
+    for (const QVariantList &r : dm.rows(QStringLiteral("select theTable,SID,case when theNulls=1 then null else %1 end,"
+                                                       "theCount,theSum,theLines from UProductSum")
+                                             .arg(SqlMoney::units("thePrice"))))
+        out << QStringList{r[0].toString(), r[1].toString(), shown(r[2]), QString::number(r[3].toLongLong()),
+                           QString::number(r[4].toLongLong()), QString::number(r[5].toLongLong())}
                    .join('|');
     out.sort();
     return out;
@@ -603,7 +606,12 @@ void TstDaySums::lineTotalsFollowEveryWrite()
             const QList<int> heads = f.ids(head, "1=1");
             const QList<int> lineIds = f.ids(lines, "1=1");
             if (heads.isEmpty() || lineIds.isEmpty()) continue;
-            switch (f.upTo(6)) {
+            switch (f.upTo(7)) {
+            case 6:
+                f.dm().mySQL(QString("update %1 set thePrice=? where ID=?").arg(lines),
+                             {f.upTo(5) ? f.amount(50).toVariant() : QVariant(), f.pick(lineIds)});
+                done << "line price in " + lines;
+                break;
             case 5:
                 f.dm().mySQL(QString("update %1 set SID=? where ID=?").arg(lines),
                              {f.upTo(5) ? QVariant(f.products[f.upTo(int(f.products.size()))]) : QVariant(), f.pick(lineIds)});
@@ -649,7 +657,7 @@ void TstDaySums::lineTotalsFollowEveryWrite()
         QCOMPARE(productTotalsKept(f.dm()), productTotalsFromLines(f.dm()));
     }
     for (const char *w : {"save UJH", "delete", "settle", "pre-saved again", "line figures", "line moved", "line removed",
-                          "business date", "partner of", "line product"})
+                          "business date", "partner of", "line product", "line price"})
         QVERIFY2(done.join('\n').contains(QLatin1String(w)), w);
 }
 
@@ -714,9 +722,9 @@ void TstDaySums::statisticsFromTotalsAreTheLines()
         }
         // Date, partner and its three details, warehouse, handler and clerk
         // from the totals of the lines under each filter but the product's;
-        // the product's five items from the totals by product without a
-        // filter and under the product's own.
-        QCOMPARE(fromTotals, 8 * 3 + 5 * 2);
+        // the product's five items and the line price from the totals by
+        // product and price without a filter and under the product's own.
+        QCOMPARE(fromTotals, 8 * 3 + 6 * 2);
     }
 }
 

@@ -221,8 +221,8 @@ void TstListPlans::lineSumsReadTheNumberIndexAlone()
                  qPrintable(text + QLatin1Char('\n') + sql));
         return;
     }
-    if (group == QStringLiteral("商品编码")) {
-        // Without filters the product's items come from the running totals by product.
+    if (group == QStringLiteral("商品编码") || group == QStringLiteral("单价")) {
+        // Without filters the product's items and the line price come from the running totals by product and price.
         QVERIFY2(sql.contains(QLatin1String("from UProductSum A")) && text.contains(QLatin1String("SEARCH A USING PRIMARY KEY (theTable=?)"))
                      && !text.contains(lines),
                  qPrintable(text + QLatin1Char('\n') + sql));
@@ -346,7 +346,7 @@ void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep()
 namespace {
 
 // A shop's books on a server, big enough that reading a whole table costs
-// more than reading a page through an index: 10 000 documents of each trade
+// more than reading a page through an index: 6 000 documents of each trade
 // kind with 5 lines, half of them the one big partner's; 20 000 products,
 // every fifth without a category; 2 000 stock documents of each kind, stock
 // rows of 5 warehouses, 50 000 rows of the money log.
@@ -368,15 +368,15 @@ void fillServer(QSqlDatabase db)
         exec(db, QStringLiteral("insert into %1(theNum,theDate,myDate,UID,WName,UName,IName,theDel%2) "
                                 "select 'D'||lpad(i::text,6,'0'), %3, %3, case when mod(i,2)=0 then 1 else 1+mod(i,2000) end, "
                                 "case when mod(i,4)=0 then '二号库' else '一号库' end, '张三', '系统管理员', "
-                                "case when mod(i,100)=0 then '是' else '否' end%4 from generate_series(1,10000) i")
+                                "case when mod(i,100)=0 then '是' else '否' end%4 from generate_series(1,6000) i")
                      .arg(head, preSave ? QStringLiteral(",theYC") : QString(), date,
                           preSave ? QStringLiteral(",'否'") : QString()));
         exec(db, QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum) "
                                 "select 'D'||lpad(i::text,6,'0'), 1+mod(i*13+b*7,20000), 2, 3, 6 "
-                                "from generate_series(1,10000) i, generate_series(1,5) b")
+                                "from generate_series(1,6000) i, generate_series(1,5) b")
                      .arg(lines));
         exec(db, QStringLiteral("insert into %1(theNum,%2,theMoney,AName) "
-                                "select 'D'||lpad(i::text,6,'0'), %3, 1, '现金' from generate_series(1,10000) i")
+                                "select 'D'||lpad(i::text,6,'0'), %3, 1, '现金' from generate_series(1,6000) i")
                      .arg(settle, QLatin1String(k[3]), date));
     }
     const char *stock[][2] = {{"UDB", "UDB_List"}, {"UBS", "UBS_List"}, {"UBY", "UBY_List"}, {"UCZ", "UCZ_O_List"}};
