@@ -222,6 +222,47 @@ QStringList daySumKept(Engine e, const DaySumSource &s)
                 .arg(table, of, daySumCounts(s, newRow), add(newRow))};
 }
 
+namespace {
+
+// On the server the running totals of a source's lines are kept by a trigger
+// function on its header table and one on its line table, run after every
+// row written: the header's statements where the old header counted and
+// where the new one counts, the line's for every old and new line.
+struct ServerSumTriggers {
+    QString word;       // "LineSum": functions jxc_linesum_<table>, triggers TR_<table>_LineSum
+    QString declare;    // the header function's variables ("c bigint; …"), or nothing
+    QString watchedHead, watchedLine;
+    QString headCountedBefore, headRemoved, headCounts, headAdded;
+    QString lineRemoved, lineAdded;
+};
+
+QStringList serverSumTriggers(const QString &head, const QString &lines, const ServerSumTriggers &t)
+{
+    const QString headFunction = QStringLiteral("jxc_%1_%2").arg(t.word.toLower(), head.toLower());
+    const QString lineFunction = QStringLiteral("jxc_%1_%2").arg(t.word.toLower(), lines.toLower());
+    const QString declare = t.declare.isEmpty() ? QString() : QStringLiteral("DECLARE ") + t.declare + QLatin1Char(' ');
+    auto trigger = [&](const QString &table, const QString &watched, const QString &function) {
+        return QStringList{QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_%2 ON %1").arg(table, t.word),
+                           QStringLiteral("CREATE TRIGGER TR_%1_%2 AFTER INSERT OR DELETE OR UPDATE OF %3 ON %1 FOR EACH ROW "
+                                          "EXECUTE FUNCTION %4()")
+                               .arg(table, t.word, watched, function)};
+    };
+    return QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ %2BEGIN "
+                                      "IF TG_OP <> 'INSERT' THEN IF %3 THEN %4 END IF; END IF; "
+                                      "IF TG_OP <> 'DELETE' THEN IF %5 THEN %6 END IF; END IF; "
+                                      "RETURN NULL; END $f$")
+                           .arg(headFunction, declare, t.headCountedBefore, t.headRemoved, t.headCounts, t.headAdded)}
+           + trigger(head, t.watchedHead, headFunction)
+           + QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                                        "IF TG_OP <> 'INSERT' THEN %2 END IF; "
+                                        "IF TG_OP <> 'DELETE' THEN %3 END IF; "
+                                        "RETURN NULL; END $f$")
+                             .arg(lineFunction, t.lineRemoved, t.lineAdded)}
+           + trigger(lines, t.watchedLine, lineFunction);
+}
+
+} // namespace
+
 QStringList lineSumKept(Engine e, const LineSumSource &s)
 {
     const QString head = QLatin1String(s.head), lines = QLatin1String(s.lines);
@@ -269,26 +310,10 @@ QStringList lineSumKept(Engine e, const LineSumSource &s)
                                     .arg(keyList, figureList, lineSumKeyValues(s, QStringLiteral("H")).join(QLatin1Char(',')),
                                          newFigures[0], newFigures[1], head, lineSumCounts(QStringLiteral("H")))
                                 + upsert;
-        const QString headFunction = QStringLiteral("jxc_linesum_") + head.toLower();
-        const QString lineFunction = QStringLiteral("jxc_linesum_") + lines.toLower();
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ "
-                               "DECLARE c bigint; m bigint; n bigint; BEGIN "
-                               "IF TG_OP <> 'INSERT' THEN IF %2 THEN %3 END IF; END IF; "
-                               "IF TG_OP <> 'DELETE' THEN IF %4 THEN %5 END IF; END IF; "
-                               "RETURN NULL; END $f$")
-                    .arg(headFunction, lineSumCounts(QStringLiteral("OLD")), takeOffDocument(QStringLiteral("OLD")),
-                         lineSumCounts(QStringLiteral("NEW")), addDocument(QStringLiteral("NEW"))),
-                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_LineSum ON %1").arg(head),
-                QStringLiteral("CREATE TRIGGER TR_%1_LineSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
-                               "EXECUTE FUNCTION %3()").arg(head, watchedHead, headFunction),
-                QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                               "IF TG_OP <> 'INSERT' THEN %2 END IF; "
-                               "IF TG_OP <> 'DELETE' THEN %3 END IF; "
-                               "RETURN NULL; END $f$")
-                    .arg(lineFunction, takeOffLine, addLine),
-                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_LineSum ON %1").arg(lines),
-                QStringLiteral("CREATE TRIGGER TR_%1_LineSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
-                               "EXECUTE FUNCTION %3()").arg(lines, watchedLine, lineFunction)};
+        return serverSumTriggers(head, lines,
+                                 {QStringLiteral("LineSum"), QStringLiteral("c bigint; m bigint; n bigint;"), watchedHead, watchedLine,
+                                  lineSumCounts(QStringLiteral("OLD")), takeOffDocument(QStringLiteral("OLD")),
+                                  lineSumCounts(QStringLiteral("NEW")), addDocument(QStringLiteral("NEW")), takeOffLine, addLine});
     }
 
     // On the file: a line's header key found through the header's number
@@ -341,24 +366,9 @@ QStringList productSumKept(Engine e, const LineSumSource &s)
     const QString watchedLine = QStringLiteral("theNum, SID, thePrice, theCount, theSum");
     const QString counts = lineSumCounts(QStringLiteral("new")), countedBefore = lineSumCounts(QStringLiteral("old"));
     if (e == Engine::Server) {
-        const QString headFunction = QStringLiteral("jxc_productsum_") + head.toLower();
-        const QString lineFunction = QStringLiteral("jxc_productsum_") + lines.toLower();
-        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                               "IF TG_OP <> 'INSERT' THEN IF %2 THEN %3 END IF; END IF; "
-                               "IF TG_OP <> 'DELETE' THEN IF %4 THEN %5 END IF; END IF; "
-                               "RETURN NULL; END $f$")
-                    .arg(headFunction, countedBefore, w.documentRemoved, counts, w.documentAdded),
-                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_ProductSum ON %1").arg(head),
-                QStringLiteral("CREATE TRIGGER TR_%1_ProductSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
-                               "EXECUTE FUNCTION %3()").arg(head, watchedHead, headFunction),
-                QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
-                               "IF TG_OP <> 'INSERT' THEN %2 END IF; "
-                               "IF TG_OP <> 'DELETE' THEN %3 END IF; "
-                               "RETURN NULL; END $f$")
-                    .arg(lineFunction, w.lineRemoved, w.lineAdded),
-                QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_ProductSum ON %1").arg(lines),
-                QStringLiteral("CREATE TRIGGER TR_%1_ProductSum AFTER INSERT OR DELETE OR UPDATE OF %2 ON %1 FOR EACH ROW "
-                               "EXECUTE FUNCTION %3()").arg(lines, watchedLine, lineFunction)};
+        return serverSumTriggers(head, lines,
+                                 {QStringLiteral("ProductSum"), QString(), watchedHead, watchedLine, countedBefore,
+                                  w.documentRemoved, counts, w.documentAdded, w.lineRemoved, w.lineAdded});
     }
     return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumAdd AFTER INSERT ON %1 BEGIN %2 END").arg(lines, w.lineAdded),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS TR_%1_ProductSumRemove AFTER DELETE ON %1 BEGIN %2 END").arg(lines, w.lineRemoved),

@@ -247,20 +247,20 @@ void productStartIndexes(QSqlDatabase db, QStringList *)
                          .arg(length));
 }
 
-// Version 14: the day, month and year reports read running totals by
-// business day, warehouse, handler, user and account (daysums.h) instead of
-// every document header; the engine keeps them whoever writes the headers.
-// They are filled from the documents already there.
-// Each source's totals are one grouped insert over all its documents: a part each.
-void daySums(QSqlDatabase db, QStringList *)
+// A step that runs the statements made for the engine by `statements`, one
+// part each (a table of running totals, its triggers, and one grouped insert
+// per source over all the documents already there).
+Step statementsStep(int version, QStringList (*statements)(Engine))
 {
-    for (const QString &sql : daySumStatements(EngineInfo::of(db))) {
-        exec(db, sql);
-        partDone();
-    }
+    return {version,
+            [statements](QSqlDatabase db, QStringList *) {
+                for (const QString &sql : statements(EngineInfo::of(db))) {
+                    exec(db, sql);
+                    partDone();
+                }
+            },
+            [statements](QSqlDatabase db) { return int(statements(EngineInfo::of(db)).size()); }};
 }
-
-int daySumParts(QSqlDatabase db) { return int(daySumStatements(EngineInfo::of(db)).size()); }
 
 // Version 15: the product list reads a page at a time in its order
 // (category, name, unit, each with empty values first, then the product).
@@ -272,32 +272,6 @@ void productListOrder(QSqlDatabase db, QStringList *)
     if (first.isEmpty()) return;
     exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS IX_SShop_ListOrder ON SShop(theType%1,theName%1,theUnit%1,ID)").arg(first));
 }
-
-// Version 16: the purchase and sales statistics read running totals of the
-// trade lines by business date, partner, warehouse, handler and entry clerk
-// (linesums.h) for those items and filters, instead of every line. Each
-// source's totals are one grouped insert over all its lines: a part each.
-void lineSums(QSqlDatabase db, QStringList *)
-{
-    for (const QString &sql : lineSumStatements(EngineInfo::of(db))) {
-        exec(db, sql);
-        partDone();
-    }
-}
-
-int lineSumParts(QSqlDatabase db) { return int(lineSumStatements(EngineInfo::of(db)).size()); }
-
-// Version 17: the statistics by the product's items read running totals by
-// product over all time when no filter of date, document or partner applies.
-void productSums(QSqlDatabase db, QStringList *)
-{
-    for (const QString &sql : productSumStatements(EngineInfo::of(db))) {
-        exec(db, sql);
-        partDone();
-    }
-}
-
-int productSumParts(QSqlDatabase db) { return int(productSumStatements(EngineInfo::of(db)).size()); }
 
 const QList<Step> &steps()
 {
@@ -314,10 +288,19 @@ const QList<Step> &steps()
         {11, partnerOnLines},
         {12, productLookupIndexes},
         {13, productStartIndexes},
-        {14, daySums, daySumParts},
+        // Version 14: the day, month and year reports read running totals by
+        // business day, warehouse, handler, user and account (daysums.h)
+        // instead of every document header; the engine keeps them whoever
+        // writes the headers.
+        statementsStep(14, daySumStatements),
         {15, productListOrder},
-        {16, lineSums, lineSumParts},
-        {17, productSums, productSumParts},
+        // Version 16: the purchase and sales statistics read running totals
+        // of the trade lines by business date, partner, warehouse, handler
+        // and entry clerk (linesums.h) for those items and filters.
+        statementsStep(16, lineSumStatements),
+        // Version 17: and running totals by product and line price over all
+        // time for those items when no filter of date, document or partner applies.
+        statementsStep(17, productSumStatements),
     };
     return s;
 }
