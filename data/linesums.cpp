@@ -38,7 +38,7 @@ const QStringList &lineSumKeyColumns()
 {
     static const QStringList c{QStringLiteral("theTable"), QStringLiteral("myDate"), QStringLiteral("UID"),
                                QStringLiteral("WName"),    QStringLiteral("UName"),  QStringLiteral("IName"),
-                               QStringLiteral("theNulls")};
+                               QStringLiteral("theNulls"), QStringLiteral("theNum")};
     return c;
 }
 
@@ -63,7 +63,8 @@ QStringList lineSumKeyValues(const LineSumSource &s, const QString &row)
         values << QStringLiteral("coalesce(%1,%2)").arg(column(row, p.column), p.number ? QStringLiteral("0") : QStringLiteral("''"));
         nulls << QStringLiteral("case when %1 is null then %2 else 0 end").arg(column(row, p.column)).arg(p.bit);
     }
-    return values << QLatin1Char('(') + nulls.join(QLatin1Char('+')) + QLatin1Char(')');
+    return values << QLatin1Char('(') + nulls.join(QLatin1Char('+')) + QLatin1Char(')')
+                  << QStringLiteral("coalesce(%1,'')").arg(column(row, "theNum"));
 }
 
 QStringList lineSumFigureValues(const QString &row)
@@ -90,6 +91,7 @@ QStringList lineSumStatements(Engine e)
                            QStringLiteral("UName ") + name,
                            QStringLiteral("IName ") + name,
                            QStringLiteral("theNulls INT NOT NULL"),
+                           QStringLiteral("theNum %1 NOT NULL").arg(EngineInfo::textType(e, 15)),
                            QStringLiteral("theCount BIGINT NOT NULL DEFAULT 0"),
                            QStringLiteral("theSum BIGINT NOT NULL DEFAULT 0"),
                            QStringLiteral("theLines BIGINT NOT NULL DEFAULT 0"),
@@ -101,6 +103,7 @@ QStringList lineSumStatements(Engine e)
         const QStringList figures = lineSumFigureValues(QStringLiteral("L"));
         QStringList group;
         for (const KeyPart &p : Parts) group << column(QStringLiteral("H"), p.column);
+        group << column(QStringLiteral("H"), "theNum");
         out << QStringLiteral("INSERT INTO ULineSum(%1,%2) SELECT %3,sum(%4),sum(%5),count(*) FROM %6 H "
                               "INNER JOIN %7 L ON L.theNum=H.theNum WHERE %8 GROUP BY %9")
                    .arg(lineSumKeyColumns().join(QLatin1Char(',')), lineSumFigureColumns().join(QLatin1Char(',')),

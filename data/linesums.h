@@ -1,11 +1,12 @@
 #pragma once
 // The running totals of the trade lines (table ULineSum), which the purchase
 // and sales statistics read instead of every line when they group and filter
-// by what a document and its partner hold: date, partner, warehouse, handler,
-// entry clerk.
+// by what a document and its partner hold: number, date, partner, warehouse,
+// handler, entry clerk.
 //
 // One row per document kind (its header table), business date (myDate),
-// partner, warehouse, handler and entry clerk, holding the lines of the
+// partner, warehouse, handler, entry clerk and document number (a row per
+// document, ten lines in one on a shop's books), holding the lines of the
 // documents not deleted with those values: the sums of quantity and amount
 // in whole ten-thousandths (each line's value rounded as SqlMoney::units
 // rounds it, so that the rows add up exactly as the statistics add the

@@ -33,7 +33,7 @@ QList<StatGroup> groups(TradeKind kind)
     const QString d = QStringLiteral("D");
     return {
         {w.dateWord, QStringLiteral("D.myDate"), T::Document, false, lineSumGroup(d, QStringLiteral("myDate"))},
-        {QStringLiteral("单号"), QStringLiteral("D.theNum"), T::Document},
+        {QStringLiteral("单号"), QStringLiteral("D.theNum"), T::Document, false, QStringLiteral("D.theNum")},
         {w.partnerWord, QStringLiteral("U.theName"), T::Partner, false, QStringLiteral("U.theName")},
         {QStringLiteral("联系人"), QStringLiteral("U.thePro"), T::Partner, false, QStringLiteral("U.thePro")},
         {QStringLiteral("联系电话"), QStringLiteral("U.thePho"), T::Partner, false, QStringLiteral("U.thePho")},

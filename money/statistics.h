@@ -27,8 +27,8 @@ struct StatGroup {
     Table table = Table::Partner;
     bool number = false; // the line price: shown and sorted as a number
     // The same item over the running totals of the lines (ULineSum as D, the
-    // partner as U), or empty where they do not hold it (the document's
-    // number, the product, the line price).
+    // partner as U), or empty where they do not hold it (the product, the
+    // line price).
     QString sumExpr = {};
 };
 
@@ -55,11 +55,11 @@ QString statTail(TradeKind kind, const StatGroup &group);
 QString statBaseCondition();
 
 // The running totals of the lines (data/linesums.h) answer a grouping by the
-// document's date, warehouse, handler or entry clerk, or by the partner and
-// its details, when no filter needs the lines themselves (the number of the
-// document, the product): the same rows as statSelect, read from a row per
-// day and group instead of every line. ULineSum is D, the partner U (joined
-// when the group or a filter needs it); the filters of the document's date,
+// document's number, date, warehouse, handler or entry clerk, or by the
+// partner and its details, when no filter of the product needs the lines
+// themselves: the same rows as statSelect, read from a row per document
+// instead of every line. ULineSum is D, the partner U (joined when the group
+// or a filter needs it); the filters of the document's number, date,
 // warehouse, handler and clerk apply to D as they are.
 QString statSumSelect(TradeKind kind, const StatGroup &group, bool partnerJoin);
 QString statSumTail(const StatGroup &group);

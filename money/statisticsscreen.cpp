@@ -118,7 +118,7 @@ void StatisticsScreen::BitBtn1Click()
     // lines answer the items of the document and its partner.
     // The product's items and the line price without a filter of the date,
     // the document or the partner: the running totals by product and price.
-    const bool byLineTotals = !g.sumExpr.isEmpty() && !anyTicked(m_productFilters) && !m_numberFilter->isTicked();
+    const bool byLineTotals = !g.sumExpr.isEmpty() && !anyTicked(m_productFilters);
     const bool byProductTotals = (g.table == StatGroup::Table::Product || g.table == StatGroup::Table::Line)
                                  && !anyTicked(m_documentFilters) && !anyTicked(m_partnerFilters);
     m_fromTotals = m_totalsUsed && (byLineTotals || byProductTotals);

@@ -124,20 +124,20 @@ QStringList totalsKept(frmDM &dm)
 const char *const TradeTables[][2] = {{"UJH", "UJH_List"}, {"UXS", "UXS_List"}, {"UCG_O", "UCG_O_List"}, {"UXS_O", "UXS_O_List"}};
 
 // One line per group of the lines of live documents: table, business date,
-// partner, warehouse, handler, clerk (<null> for a missing one), quantity and
-// amount in ten-thousandths, number of lines; sorted.
+// partner, warehouse, handler, clerk (<null> for a missing one), number,
+// quantity and amount in ten-thousandths, number of lines; sorted.
 QStringList lineTotalsFromLines(frmDM &dm)
 {
     QStringList out;
     for (const auto &t : TradeTables) {
-        const QString sql = QStringLiteral("select H.myDate,H.UID,H.WName,H.UName,H.IName,sum(coalesce(%1,0)),sum(coalesce(%2,0)),count(*) "
+        const QString sql = QStringLiteral("select H.myDate,H.UID,H.WName,H.UName,H.IName,H.theNum,sum(coalesce(%1,0)),sum(coalesce(%2,0)),count(*) "
                                            "from %3 H inner join %4 L on L.theNum=H.theNum where H.theDel=? "
-                                           "group by H.myDate,H.UID,H.WName,H.UName,H.IName")
+                                           "group by H.myDate,H.UID,H.WName,H.UName,H.IName,H.theNum")
                                 .arg(SqlMoney::units("L.theCount"), SqlMoney::units("L.theSum"), QLatin1String(t[0]), QLatin1String(t[1]));
         for (const QVariantList &r : dm.rows(sql, {QString::fromUtf8(Words::No)})) {
             QStringList cells{QLatin1String(t[0])};
-            for (int i = 0; i < 5; ++i) cells << shown(r[i]);
-            for (int i = 5; i < 8; ++i) cells << QString::number(r[i].toLongLong());
+            for (int i = 0; i < 6; ++i) cells << shown(r[i]);
+            for (int i = 6; i < 9; ++i) cells << QString::number(r[i].toLongLong());
             out << cells.join('|');
         }
     }
@@ -149,11 +149,12 @@ QStringList lineTotalsFromLines(frmDM &dm)
 QStringList lineTotalsKept(frmDM &dm)
 {
     QStringList out;
-    for (const QVariantList &r : dm.rows(QStringLiteral("select theTable,myDate,UID,WName,UName,IName,theNulls,theCount,theSum,theLines "
-                                                       "from ULineSum"))) {
+    for (const QVariantList &r : dm.rows(QStringLiteral("select theTable,myDate,UID,WName,UName,IName,theNulls,theCount,theSum,theLines,"
+                                                       "theNum from ULineSum"))) {
         const int nulls = r[6].toInt();
         QStringList cells{r[0].toString()};
         for (int i = 0; i < 5; ++i) cells << ((nulls & (1 << i)) ? QStringLiteral("<null>") : r[1 + i].toString());
+        cells << r[10].toString();
         for (int i = 7; i < 10; ++i) cells << QString::number(r[i].toLongLong());
         out << cells.join('|');
     }
@@ -680,14 +681,19 @@ void TstDaySums::statisticsFromTotalsAreTheLines()
         const QStringList items = statGroupItems(s->kind()) << QStringLiteral("录入人");
         int fromTotals = 0;
         for (const QString &item : items) {
-            for (int filter = 0; filter < 4; ++filter) {
-                // No filter; the partner's name; a date range and a warehouse; the product's name.
+            for (int filter = 0; filter < 5; ++filter) {
+                // No filter; the partner's name; a date range and a warehouse;
+                // the product's name; part of the document's number.
                 for (FilterRow *r : s->filters()) r->box()->setChecked(false);
                 s->filters()[0]->box()->setChecked(true);
                 if (filter == 1) {
                     FilterRow *partner = s->filters()[3];
                     partner->lineEdit()->setText(QStringLiteral("大华"));
                     partner->box()->setChecked(true);
+                } else if (filter == 4) {
+                    FilterRow *number = s->filters()[2];
+                    number->lineEdit()->setText(QStringLiteral("1"));
+                    number->box()->setChecked(true);
                 } else if (filter == 3) {
                     for (FilterRow *r : s->filters())
                         if (r->box()->text() == QStringLiteral("商品名称")) {
@@ -720,11 +726,11 @@ void TstDaySums::statisticsFromTotalsAreTheLines()
                                         .arg(statisticsRows(*s).join('\n'), totals.join('\n'))));
             }
         }
-        // Date, partner and its three details, warehouse, handler and clerk
-        // from the totals of the lines under each filter but the product's;
-        // the product's five items and the line price from the totals by
-        // product and price without a filter and under the product's own.
-        QCOMPARE(fromTotals, 8 * 3 + 6 * 2);
+        // Number, date, partner and its three details, warehouse, handler and
+        // clerk from the totals of the lines under each filter but the
+        // product's; the product's five items and the line price from the
+        // totals by product and price without a filter and under the product's own.
+        QCOMPARE(fromTotals, 9 * 4 + 6 * 2);
     }
 }
 

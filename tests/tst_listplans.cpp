@@ -214,7 +214,7 @@ void TstListPlans::lineSumsReadTheNumberIndexAlone()
         sql = s->lastTotalsStatement();
     }
     const QString text = plan(m_db->db(), sql).join(QLatin1Char('\n'));
-    if (group == QStringLiteral("经手人")) {
+    if (group == QStringLiteral("经手人") || group == QStringLiteral("单号")) {
         // The document's items come from the running totals of the lines, not from the lines.
         QVERIFY2(sql.contains(QLatin1String("from ULineSum D")) && text.contains(QLatin1String("SEARCH D USING PRIMARY KEY (theTable=?)"))
                      && !text.contains(lines),
