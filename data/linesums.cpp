@@ -27,13 +27,6 @@ const QVector<LineSumSource> &lineSumSources()
     return s;
 }
 
-const LineSumSource *lineSumSource(const QString &head)
-{
-    for (const LineSumSource &s : lineSumSources())
-        if (head.compare(QLatin1String(s.head), Qt::CaseInsensitive) == 0) return &s;
-    return nullptr;
-}
-
 const QStringList &lineSumKeyColumns()
 {
     static const QStringList c{QStringLiteral("theTable"), QStringLiteral("myDate"), QStringLiteral("UID"),

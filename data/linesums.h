@@ -30,8 +30,6 @@ struct LineSumSource {
 };
 
 const QVector<LineSumSource> &lineSumSources();
-// The source of a header table, or nullptr.
-const LineSumSource *lineSumSource(const QString &head);
 
 // The key columns of ULineSum, in the order of its key.
 const QStringList &lineSumKeyColumns();

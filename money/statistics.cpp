@@ -123,7 +123,7 @@ QString statTail(TradeKind kind, const StatGroup &group)
 
 QString statBaseCondition() { return QStringLiteral("L.theNum=D.theNum and D.theDel=?"); }
 
-QString statSumSelect(TradeKind, const StatGroup &group, bool partnerJoin)
+QString statSumSelect(const StatGroup &group, bool partnerJoin)
 {
     QString sql = QStringLiteral("select %1 as theGroup, sum(D.theCount) as theCount, sum(D.theSum) as theSum from ULineSum D")
                       .arg(group.sumExpr);

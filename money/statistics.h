@@ -61,7 +61,7 @@ QString statBaseCondition();
 // instead of every line. ULineSum is D, the partner U (joined when the group
 // or a filter needs it); the filters of the document's number, date,
 // warehouse, handler and clerk apply to D as they are.
-QString statSumSelect(TradeKind kind, const StatGroup &group, bool partnerJoin);
+QString statSumSelect(const StatGroup &group, bool partnerJoin);
 QString statSumTail(const StatGroup &group);
 // The condition every query of the totals keeps: the kind's rows (bind statSumTable).
 QString statSumBaseCondition();

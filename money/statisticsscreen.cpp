@@ -47,8 +47,7 @@ StatisticsScreen::StatisticsScreen(TradeKind kind, QWidget *parent) : ListScreen
     grouping->box()->setEnabled(false);
 
     m_documentFilters << addDateFilter(w.dateWord, QStringLiteral("D.myDate"));
-    m_numberFilter = addTextFilter(QStringLiteral("单        号"), {QStringLiteral("D.theNum")});
-    m_documentFilters << m_numberFilter;
+    m_documentFilters << addTextFilter(QStringLiteral("单        号"), {QStringLiteral("D.theNum")});
     m_partnerFilters << addTextFilter(w.partnerFilter, {QStringLiteral("U.theName")})
                      << addTextFilter(QStringLiteral("联  系  人"), {QStringLiteral("U.thePro")})
                      << addTextFilter(QStringLiteral("联系电话"), {QStringLiteral("U.thePho")})
@@ -124,7 +123,7 @@ void StatisticsScreen::BitBtn1Click()
     m_fromTotals = m_totalsUsed && (byLineTotals || byProductTotals);
     if (m_fromTotals && byLineTotals) {
         setBaseCondition(statSumBaseCondition(), {statSumTable(m_kind)});
-        setQuery(statSumSelect(m_kind, g, anyTicked(m_partnerFilters)), statSumTail(g));
+        setQuery(statSumSelect(g, anyTicked(m_partnerFilters)), statSumTail(g));
     } else if (m_fromTotals) {
         setBaseCondition(statProductSumBaseCondition(), {statSumTable(m_kind)});
         setQuery(statProductSumSelect(g, anyTicked(m_productFilters)), QStringLiteral("group by ") + statProductSumGroup(g));

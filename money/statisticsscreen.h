@@ -38,7 +38,6 @@ private:
     QComboBox *m_group = nullptr;
     QList<FilterRow *> m_partnerFilters;   // need the partner joined
     QList<FilterRow *> m_productFilters;   // need the product joined
-    FilterRow *m_numberFilter = nullptr;
     QList<FilterRow *> m_documentFilters;  // date, number, warehouse, handler, clerk
     bool m_fromTotals = false;
     bool m_totalsUsed = true;

@@ -237,7 +237,7 @@ void TstStockQuery::productTextsFoundAsLikeFindsThem_data()
     QTest::newRow("quote") << "商品名称" << "可\"乐" << true;
     QTest::newRow("two characters") << "商品名称" << "可乐" << false;
     QTest::newRow("wildcard") << "商品名称" << "%口可" << false;
-    QTest::newRow("specification") << "规        格" << "500ml" << false;
+    QTest::newRow("pack size") << "规        格" << "500ml" << false;
 }
 
 // A product filter finds, through the trigram table, the very rows that
