@@ -66,9 +66,9 @@ void missing(const QString &what)
 
 } // namespace
 
-QStringList knownColumns(QSqlDatabase from, const QString &table)
+QStringList knownColumns(QSqlDatabase from, const QString &table, int version)
 {
-    const QStringList want = names(programColumns(table));
+    const QStringList want = names(programColumns(table, version));
     const QSqlRecord rec = from.record(table);
     if (rec.isEmpty()) missing(QStringLiteral("没有表 %1").arg(table));
     QStringList have;
@@ -134,9 +134,10 @@ void RowWriter::write(int rows)
 void copyBooksRows(QSqlDatabase from, QSqlDatabase to, const std::function<void(const QString &table)> &progress)
 {
     // The tables of the books' version: a backup made before a table was added has none of it.
-    for (const QString &table : programTables(schemaVersion(to))) {
+    const int version = schemaVersion(to);
+    for (const QString &table : programTables(version)) {
         if (progress) progress(table);
-        const QStringList cols = knownColumns(from, table);
+        const QStringList cols = knownColumns(from, table, version);
         QSqlQuery read = run(from, QStringLiteral("select %1 from %2%3")
                                        .arg(cols.join(QLatin1Char(',')), table,
                                             hasId(cols) ? QStringLiteral(" order by ID") : QString()));
@@ -154,13 +155,14 @@ void copyBooksRows(QSqlDatabase from, QSqlDatabase to, const std::function<void(
 
 void copyAttachedRows(QSqlDatabase to, const QString &attached)
 {
-    for (const QString &table : programTables(schemaVersion(to))) {
+    const int version = schemaVersion(to);
+    for (const QString &table : programTables(version)) {
         // The columns the attached database has, by the engine's own account.
         QSqlQuery info = run(to, QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(attached, table));
         QStringList have;
         while (info.next()) have << info.value(1).toString();
         if (have.isEmpty()) missing(QStringLiteral("没有表 %1").arg(table));
-        const QStringList cols = names(programColumns(table));
+        const QStringList cols = names(programColumns(table, version));
         for (const QString &c : cols)
             if (!have.contains(c, Qt::CaseInsensitive)) missing(QStringLiteral("表 %1 缺少列 %2").arg(table, c));
         const QString list = cols.join(QLatin1Char(','));
@@ -173,9 +175,10 @@ void checkBooksValues(QSqlDatabase db)
 {
     const Engine e = EngineInfo::of(db);
     const QString moneyLimit = QString::number(Money::StoreLimit / Money::Scale);
-    for (const QString &table : programTables(schemaVersion(db))) {
+    const int version = schemaVersion(db);
+    for (const QString &table : programTables(version)) {
         QStringList terms, labels;
-        for (const SchemaColumn &c : programColumns(table)) {
+        for (const SchemaColumn &c : programColumns(table, version)) {
             if (!c.number) continue;
             QStringList t;
             const QString kind = EngineInfo::notANumberTerm(e, c.name, !c.money);

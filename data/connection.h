@@ -140,6 +140,8 @@ QStringList programTables(int version = 0);
 // Makes one of the tables a later upgrade step adds, as the program declares
 // it (its step calls it). Throws DbError.
 void createProgramTable(QSqlDatabase db, const QString &table);
+// Adds the columns the step of `version` adds to tables already there.
+void addProgramColumns(QSqlDatabase db, int version);
 
 // A column of a table as the program makes it: a number (counter, whole
 // number, switch or amount), an amount in particular, or else text.
@@ -148,9 +150,9 @@ struct SchemaColumn {
     bool number = false;
     bool money = false;
 };
-// The columns of one of the program's tables, in their order (none for a
-// table the program does not know).
-QList<SchemaColumn> programColumns(const QString &table);
+// The columns of one of the program's tables at schema `version` (0: this
+// program's version), in their order (none for a table the program does not know).
+QList<SchemaColumn> programColumns(const QString &table, int version = 0);
 
 // Whether an open database has the tables of this program.
 bool hasProgramTables(QSqlDatabase db);

@@ -17,6 +17,25 @@ QString nullBit(const QString &row, const char *col, bool has, int bit)
     return has ? QStringLiteral("case when %1 is null then %2 else 0 end").arg(column(row, col)).arg(bit) : QStringLiteral("0");
 }
 
+// The triggers that keep one source's totals, and the grouped insert of the
+// documents already there.
+QStringList sourceStatements(Engine e, const DaySumSource &s)
+{
+    QStringList out;
+    const QString table = QLatin1String(s.table);
+    QStringList sums;
+    for (const QString &f : daySumFigureValues(s, table)) sums << QStringLiteral("sum(%1)").arg(f);
+    QStringList group{QStringLiteral("theDate"), QStringLiteral("UName"), QStringLiteral("IName")};
+    if (s.warehouse) group << QStringLiteral("WName");
+    if (s.account) group << QStringLiteral("AName");
+    out << QStringLiteral("INSERT INTO UDaySum(%1,%2) SELECT %3,%4,count(*) FROM %5 WHERE %6 GROUP BY %7")
+               .arg(daySumKeyColumns().join(QLatin1Char(',')), daySumFigureColumns(s).join(QLatin1Char(',')),
+                    daySumKeyValues(s, table).join(QLatin1Char(',')), sums.join(QLatin1Char(',')), table,
+                    daySumCounts(s, table), group.join(QLatin1Char(',')));
+    out << EngineInfo::daySumKept(e, s);
+    return out;
+}
+
 } // namespace
 
 const QVector<DaySumSource> &daySumSources()
@@ -33,6 +52,14 @@ const QVector<DaySumSource> &daySumSources()
     };
     return s;
 }
+
+const DaySumSource &countDaySumSource()
+{
+    static const DaySumSource s{"UPD", {"theBSSum", "theBSCount", "theBYSum", "theBYCount"}, true, true, false};
+    return s;
+}
+
+QStringList countDaySumStatements(Engine e) { return sourceStatements(e, countDaySumSource()); }
 
 const QStringList &daySumKeyColumns()
 {
@@ -90,18 +117,6 @@ QStringList daySumStatements(Engine e)
     // the triggers' upserts always find it.
     cols << QStringLiteral("PRIMARY KEY (%1)").arg(daySumKeyColumns().join(QLatin1Char(',')));
     QStringList out{QStringLiteral("CREATE TABLE UDaySum (%1)%2").arg(cols.join(QStringLiteral(", ")), EngineInfo::clusteredByKey(e))};
-    for (const DaySumSource &s : daySumSources()) {
-        const QString table = QLatin1String(s.table);
-        QStringList sums;
-        for (const QString &f : daySumFigureValues(s, table)) sums << QStringLiteral("sum(%1)").arg(f);
-        QStringList group{QStringLiteral("theDate"), QStringLiteral("UName"), QStringLiteral("IName")};
-        if (s.warehouse) group << QStringLiteral("WName");
-        if (s.account) group << QStringLiteral("AName");
-        out << QStringLiteral("INSERT INTO UDaySum(%1,%2) SELECT %3,%4,count(*) FROM %5 WHERE %6 GROUP BY %7")
-                   .arg(daySumKeyColumns().join(QLatin1Char(',')), daySumFigureColumns(s).join(QLatin1Char(',')),
-                        daySumKeyValues(s, table).join(QLatin1Char(',')), sums.join(QLatin1Char(',')), table,
-                        daySumCounts(s, table), group.join(QLatin1Char(',')));
-        out << EngineInfo::daySumKept(e, s);
-    }
+    for (const DaySumSource &s : daySumSources()) out << sourceStatements(e, s);
     return out;
 }

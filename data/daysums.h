@@ -36,6 +36,9 @@ inline constexpr int DaySumFigureColumns = 4;
 
 // The sources in the order the reports have always asked them.
 const QVector<DaySumSource> &daySumSources();
+// The stock counts (a later step): their posted losses and overages, amount
+// and quantity of each, by the business date of the posting.
+const DaySumSource &countDaySumSource();
 
 // The key columns of UDaySum, in the order of its key.
 const QStringList &daySumKeyColumns();
@@ -55,3 +58,5 @@ QStringList daySumFigureColumns(const DaySumSource &s);
 // The statements that make UDaySum, the triggers that keep it, and fill it
 // from the headers already there (one grouped insert per source).
 QStringList daySumStatements(Engine e);
+// The same for the stock counts, on books that have UDaySum already.
+QStringList countDaySumStatements(Engine e);

@@ -38,7 +38,8 @@ QVector<MenuTop> build()
             modal("商品调拨单 &E", "frmDB_In"), child("商品调拨管理 &F", "frmDB_M"), child("商品调拨明细 &G", "frmDB_MX"), sep(),
             modal("商品报损单 &H", "frmBS_In"), child("商品报损管理 &I", "frmBS_M"), child("商品报损明细 &J", "frmBS_MX"), sep(),
             modal("商品报溢单 &K", "frmBY_In"), child("商品报溢管理 &L", "frmBY_M"), child("商品报溢明细 &M", "frmBY_MX"), sep(),
-            modal("商品拆装单 &N", "frmCZ_In"), child("商品拆装管理 &O", "frmCZ_M")}},
+            modal("商品拆装单 &N", "frmCZ_In"), child("商品拆装管理 &O", "frmCZ_M"), sep(),
+            modal("商品盘点单 &P", "frmPD_In"), child("商品盘点管理 &Q", "frmPD_M"), child("商品盘点明细 &R", "frmPD_MX")}},
         {QStringLiteral("往来单位【&W】"), {
             modal("往来单位录入 &A", "frmUnits_In"), modal("往来单位导入 &B", "frmUnits_D"), child("往来单位管理 &C", "frmUnits_M"), sep(),
             child("应收查询 &D", "frmUnits_YS"), child("应付查询 &E", "frmUnits_YF"), sep(),

@@ -19,6 +19,10 @@ struct MenuEntry {
 // codes of the items before it stay as users' rights hold them.
 inline constexpr const char *OpLogMenuCode = "015";
 
+// The stock count's items (entry, management, lines): added after the product
+// menu's last item for the same reason.
+inline constexpr const char *StockCountMenuCodes[] = {"321", "322", "323"};
+
 struct MenuTop {
     QString caption;
     QVector<MenuEntry> items;

@@ -165,6 +165,45 @@ QList<QPair<int, Table>> laterTables(Engine e)
         {7, {QStringLiteral("SOpLog"), {t.id(), t.txt("theTime", 19), t.txt("UName", 20), t.txt("theHost", 64),
                                         t.txt("theKind", 20), t.txt("theNum", 15), t.money("theAmount"),
                                         t.money("theCount"), t.txt("Remark", 255)}}},
+        // The stock count: one warehouse (and perhaps one category) counted;
+        // theYC "是" while it is only saved, "否" once its differences are
+        // posted. theDate is the business date of its last save or posting;
+        // the loss and overage figures are those of the posting.
+        {18, {QStringLiteral("UPD"), {t.id(), t.txt("theNum", 15), t.txt("theDate", 10), t.txt("myDate", 10),
+                                      t.txt("WName", 20), t.txt("SType", 20), t.txt("theBlind", 2) + QStringLiteral(" DEFAULT '否'"),
+                                      t.txt("UName", 20), t.txt("IName", 20), t.txt("Remark", 100),
+                                      t.money("theBSSum"), t.money("theBSCount"), t.money("theBYSum"), t.money("theBYCount"),
+                                      t.txt("theYC", 2) + QStringLiteral(" DEFAULT '是'"), t.delFlag()}}},
+        // A line per product: the book quantity shown on the sheet, the
+        // counted quantity (NULL while not counted), and from the posting the
+        // stock then, the cost price and the amount of the difference.
+        {18, {QStringLiteral("UPD_List"), {t.id(), t.txt("theNum", 15), t.integer("theBH"), t.integer("SID"),
+                                           t.money("theBook"), QStringLiteral("theCount ") + EngineInfo::moneyType(e),
+                                           t.money("theKC"), t.money("thePrice"), t.money("theSum"), t.txt("Remark", 100)}}},
+        // The shop's label layout (one row): an A4 sheet of rows × columns
+        // with its margins and gaps, or one label per page of a label
+        // printer of that width and height; lengths in millimetres.
+        {18, {QStringLiteral("SLabel"), {t.id(), t.integer("theRows", 8), t.integer("theColumns", 3),
+                                         t.money("theTop"), t.money("theLeft"), t.money("theRight"), t.money("theBottom"),
+                                         t.money("theGapX"), t.money("theGapY"), t.bit("theOnePerPage"),
+                                         t.money("theWidth"), t.money("theHeight")}}},
+    };
+}
+
+// Columns later upgrade steps add to tables of the first schema, each with the
+// version whose step adds it.
+struct LaterColumn {
+    int version;
+    QString table;
+    QString definition;
+};
+
+QList<LaterColumn> laterColumns(Engine e)
+{
+    const Types t{e};
+    return {
+        // A product's barcode besides its code (EAN-13 or any other the scanner reads).
+        {18, QStringLiteral("SShop"), t.txt("theBarCode", 32)},
     };
 }
 
@@ -175,6 +214,11 @@ QList<Table> tablesAt(Engine e, int version)
     QList<Table> out = tables(e);
     for (const auto &later : laterTables(e))
         if (later.first <= version) out << later.second;
+    for (const LaterColumn &c : laterColumns(e)) {
+        if (c.version > version) continue;
+        for (Table &table : out)
+            if (table.name == c.table) table.columns << c.definition;
+    }
     return out;
 }
 
@@ -250,10 +294,16 @@ void createProgramTable(QSqlDatabase db, const QString &table)
             exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(table, later.second.columns.join(QStringLiteral(", "))));
 }
 
-QList<SchemaColumn> programColumns(const QString &table)
+void addProgramColumns(QSqlDatabase db, int version)
+{
+    for (const LaterColumn &c : laterColumns(EngineInfo::of(db)))
+        if (c.version == version) exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(c.table, c.definition));
+}
+
+QList<SchemaColumn> programColumns(const QString &table, int version)
 {
     QList<SchemaColumn> out;
-    for (const Table &t : tablesAt(Engine::File, 0)) {
+    for (const Table &t : tablesAt(Engine::File, version)) {
         if (t.name.compare(table, Qt::CaseInsensitive) != 0) continue;
         for (const QString &definition : t.columns) {
             // "name TYPE …" as the file declares it.

@@ -234,7 +234,7 @@ void copyArchiveTable(QSqlDatabase to, const QString &archive, const QString &ta
     if (!p.waitForStarted(-1)) throw DbError(QStringLiteral("无法运行 %1：%2").arg(program, p.errorString()));
     p.closeWriteChannel();
 
-    const QList<SchemaColumn> want = programColumns(table);
+    const QList<SchemaColumn> want = programColumns(table, schemaVersion(to));
     QStringList cols;
     for (const SchemaColumn &c : want) cols << c.name;
     QVector<int> at;  // where each known column stands in the backup's rows

@@ -149,6 +149,19 @@ void hashedPasswords(QSqlDatabase db, QStringList *)
         exec(db, QStringLiteral("update SUser set thePass=? where ID=?"), {Passwords::hash(pass), id});
 }
 
+// Gives the shop's administrator the right of a menu item added after the
+// first schema (the others get it from the administrator's users screen).
+void grantNewMenuItem(QSqlDatabase db, const QString &code)
+{
+    const MenuEntry *item = menuEntryByCode(code);
+    if (!item) return;
+    exec(db, QStringLiteral("insert into SMenu(MNum,MName) select ?,? where not exists (select 1 from SMenu where MNum=?)"),
+         {item->code, item->rightsName(), item->code});
+    exec(db, QStringLiteral("insert into SLevel(UID,MNum) select ID,? from SUser where theName=? "
+                            "and not exists (select 1 from SLevel L where L.UID=SUser.ID and L.MNum=?)"),
+         {item->code, QStringLiteral("系统管理员"), item->code});
+}
+
 // Version 7: the operation log, whose rows can only be added, read by time
 // (the newest month first) and by document number; its menu item is granted
 // to the shop's administrator alone.
@@ -160,13 +173,7 @@ void operationLog(QSqlDatabase db, QStringList *)
     for (const QString &sql : EngineInfo::appendOnly(EngineInfo::of(db), QStringLiteral("SOpLog"),
                                                      QStringLiteral("操作日志只能添加，不能修改或删除")))
         exec(db, sql);
-    const MenuEntry *item = menuEntryByCode(QString::fromLatin1(OpLogMenuCode));
-    if (!item) return;
-    exec(db, QStringLiteral("insert into SMenu(MNum,MName) select ?,? where not exists (select 1 from SMenu where MNum=?)"),
-         {item->code, item->rightsName(), item->code});
-    exec(db, QStringLiteral("insert into SLevel(UID,MNum) select ID,? from SUser where theName=? "
-                            "and not exists (select 1 from SLevel L where L.UID=SUser.ID and L.MNum=?)"),
-         {item->code, QStringLiteral("系统管理员"), item->code});
+    grantNewMenuItem(db, QString::fromLatin1(OpLogMenuCode));
 }
 
 // Version 8: the operation log read for one user over a time range, newest
@@ -273,6 +280,29 @@ void productListOrder(QSqlDatabase db, QStringList *)
     exec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS IX_SShop_ListOrder ON SShop(theType%1,theName%1,theUnit%1,ID)").arg(first));
 }
 
+// Version 18: the stock count, barcodes and labels. A count (UPD) holds one
+// line per product of its sheet (UPD_List); its posted losses and overages
+// join the running totals by day for the period reports. A product may carry
+// a barcode, unique among the live products that have one, found by the
+// lookup through its own index. The shop's label layout is kept in SLabel.
+// The count's menu items are granted to the administrator.
+void stockCountAndBarcodes(QSqlDatabase db, QStringList *)
+{
+    createProgramTable(db, QStringLiteral("UPD"));
+    createProgramTable(db, QStringLiteral("UPD_List"));
+    createProgramTable(db, QStringLiteral("SLabel"));
+    exec(db, QStringLiteral("CREATE UNIQUE INDEX IX_UPD_theNum ON UPD(theNum)"));
+    exec(db, QStringLiteral("CREATE INDEX IX_UPD_theDate ON UPD(theDate)"));
+    exec(db, QStringLiteral("CREATE INDEX IX_UPD_myDate ON UPD(myDate)"));
+    exec(db, QStringLiteral("CREATE UNIQUE INDEX IX_UPD_List_theNumSID ON UPD_List(theNum,SID)"));
+    exec(db, QStringLiteral("CREATE INDEX IX_UPD_List_SID ON UPD_List(SID)"));
+    addProgramColumns(db, 18);
+    exec(db, QStringLiteral("CREATE INDEX IX_SShop_theBarCode ON SShop(theBarCode)"));
+    exec(db, QStringLiteral("CREATE UNIQUE INDEX IX_SShop_LiveBarCode ON SShop(theBarCode) WHERE theDel='否' AND theBarCode<>''"));
+    for (const QString &sql : countDaySumStatements(EngineInfo::of(db))) exec(db, sql);
+    for (const char *code : StockCountMenuCodes) grantNewMenuItem(db, QString::fromLatin1(code));
+}
+
 const QList<Step> &steps()
 {
     static const QList<Step> s{
@@ -301,6 +331,7 @@ const QList<Step> &steps()
         // Version 17: and running totals by product and line price over all
         // time for those items when no filter of date, document or partner applies.
         statementsStep(17, productSumStatements),
+        {18, stockCountAndBarcodes},
     };
     return s;
 }

@@ -52,12 +52,16 @@ inline constexpr const char *AssemblyOutDeleted = "拆装出库删除";   // in
 inline constexpr const char *AssemblyInDeleted = "拆装入库删除";    // out
 inline constexpr const char *StockEdit = "修改库存";                // in or out, no document number
 inline constexpr const char *ProductImport = "商品导入";            // in, no document number
+inline constexpr const char *CountGain = "盘点盈余";                // in, counted above the stock
+inline constexpr const char *CountLoss = "盘点亏损";                // out, counted below the stock
+inline constexpr const char *CountGainDeleted = "盘点盈余删除";     // out
+inline constexpr const char *CountLossDeleted = "盘点亏损删除";     // in
 
 inline constexpr const char *All[] = {
     PurchaseIn, PurchaseInDeleted, PurchaseReturn, PurchaseReturnDeleted, SalesOut, SalesOutDeleted,
     SalesReturn, SalesReturnDeleted, TransferOut, TransferIn, TransferOutDeleted, TransferInDeleted,
     Loss, LossDeleted, Overage, OverageDeleted, AssemblyOut, AssemblyIn, AssemblyOutDeleted,
-    AssemblyInDeleted, StockEdit, ProductImport};
+    AssemblyInDeleted, StockEdit, ProductImport, CountGain, CountLoss, CountGainDeleted, CountLossDeleted};
 } // namespace StockWord
 
 // UList.theType: the kinds of money movement, with the direction of the amount.

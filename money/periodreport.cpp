@@ -14,19 +14,30 @@
 namespace {
 
 // One source of the report (daysums.h: its table, the columns it sums, the
-// filters it takes) and where its figures start among the thirty; a count of
-// documents follows its sums.
+// filters it takes), the figure among the thirty each of its sums goes to, and
+// the one its count of documents goes to (-1: not counted). Each adds to its
+// figures, so that two sources can feed one.
 struct Source {
-    const DaySumSource &d;
-    int first;
+    const DaySumSource *d;
+    QVector<int> at;
+    int docs;
 };
 
-// In the order the report has always asked them.
+// In the order the report has always asked them: the documents' own sums
+// followed by their count. Then the stock counts: their posted losses and
+// overages add to those of the loss and overage documents, amount and
+// quantity; a count is not one more loss or overage document.
 QVector<Source> sources()
 {
     static const int first[] = {0, 5, 12, 17, 24, 27, 22, 10};
     QVector<Source> out;
-    for (int i = 0; i < daySumSources().size(); ++i) out << Source{daySumSources()[i], first[i]};
+    for (int i = 0; i < daySumSources().size(); ++i) {
+        const DaySumSource &d = daySumSources()[i];
+        QVector<int> at;
+        for (int f = 0; f < d.figures.size(); ++f) at << first[i] + f;
+        out << Source{&d, at, first[i] + int(d.figures.size())};
+    }
+    out << Source{&countDaySumSource(), {24, 25, 27, 28}, -1};
     return out;
 }
 
@@ -62,11 +73,11 @@ QStringList keysFrom(PeriodUnit unit, QDate d, int n)
 SqlCondition sourceCondition(const Source &s, const ReportFilters &f)
 {
     QList<SqlCondition> parts{{QStringLiteral("theDel=?"), {QString::fromUtf8(Words::No)}}};
-    if (s.d.preSave) parts << SqlCondition{QStringLiteral("theYC=?"), {QString::fromUtf8(Words::No)}};
-    if (s.d.warehouse && f.warehouse) parts << SqlCondition{QStringLiteral("WName=?"), {*f.warehouse}};
+    if (s.d->preSave) parts << SqlCondition{QStringLiteral("theYC=?"), {QString::fromUtf8(Words::No)}};
+    if (s.d->warehouse && f.warehouse) parts << SqlCondition{QStringLiteral("WName=?"), {*f.warehouse}};
     if (f.handler) parts << SqlCondition{QStringLiteral("UName=?"), {*f.handler}};
     if (f.user) parts << SqlCondition{QStringLiteral("IName=?"), {*f.user}};
-    if (s.d.account && f.account) parts << SqlCondition{QStringLiteral("AName=?"), {*f.account}};
+    if (s.d->account && f.account) parts << SqlCondition{QStringLiteral("AName=?"), {*f.account}};
     return SqlCondition::all(parts);
 }
 
@@ -74,21 +85,21 @@ SqlCondition sourceCondition(const Source &s, const ReportFilters &f)
 // whose header had that name, never those of a header without one.
 SqlCondition totalsCondition(const Source &s, const ReportFilters &f)
 {
-    QList<SqlCondition> parts{{QStringLiteral("theTable=?"), {QLatin1String(s.d.table)}}};
+    QList<SqlCondition> parts{{QStringLiteral("theTable=?"), {QLatin1String(s.d->table)}}};
     auto name = [&](const char *column, int nullBit, const QString &value) {
         parts << SqlCondition{QStringLiteral("%1=? and (theNulls&%2)=0").arg(QLatin1String(column)).arg(nullBit), {value}};
     };
-    if (s.d.warehouse && f.warehouse) name("WName", NullWarehouse, *f.warehouse);
+    if (s.d->warehouse && f.warehouse) name("WName", NullWarehouse, *f.warehouse);
     if (f.handler) name("UName", NullHandler, *f.handler);
     if (f.user) name("IName", NullUser, *f.user);
-    if (s.d.account && f.account) name("AName", NullAccount, *f.account);
+    if (s.d->account && f.account) name("AName", NullAccount, *f.account);
     return SqlCondition::all(parts);
 }
 
 QString figureColumns(const Source &s)
 {
     QStringList cols;
-    for (const char *c : s.d.figures) cols << SqlMoney::sumUnits(QLatin1String(c));
+    for (const char *c : s.d->figures) cols << SqlMoney::sumUnits(QLatin1String(c));
     cols << QStringLiteral("count(*)");
     return cols.join(QLatin1Char(','));
 }
@@ -96,16 +107,16 @@ QString figureColumns(const Source &s)
 QString totalsColumns(const Source &s)
 {
     QStringList cols;
-    for (const QString &c : daySumFigureColumns(s.d)) cols << QStringLiteral("sum(%1)").arg(c);
+    for (const QString &c : daySumFigureColumns(*s.d)) cols << QStringLiteral("sum(%1)").arg(c);
     return cols.join(QLatin1Char(','));
 }
 
-// Puts one result row (the sums, then the count) into a report row.
+// Adds one result row (the sums, then the count) to a report row.
 void fill(ReportRow &row, const Source &s, const QVariantList &v, int from)
 {
-    const int n = int(s.d.figures.size());
-    for (int i = 0; i < n; ++i) row.figures[s.first + i] = SqlMoney::fromSum(v[from + i]);
-    row.figures[s.first + n] = Money::fromUnits(v[from + n].toLongLong() * Money::Scale);
+    const int n = int(s.d->figures.size());
+    for (int i = 0; i < n; ++i) row.figures[s.at[i]] += SqlMoney::fromSum(v[from + i]);
+    if (s.docs >= 0) row.figures[s.docs] += Money::fromUnits(v[from + n].toLongLong() * Money::Scale);
 }
 
 // What a period is matched by: the whole business date for a day, its first
@@ -212,7 +223,7 @@ QVector<ReportRow> computeReportPerPeriod(frmDM &dm, PeriodUnit unit, const QDat
             QVariantList binds{row.key};
             binds += c.binds;
             const auto result = dm.rows(QStringLiteral("select %1 from %2 where %3=? and %4")
-                                            .arg(figureColumns(s), QLatin1String(s.d.table), period, c.sql),
+                                            .arg(figureColumns(s), QLatin1String(s.d->table), period, c.sql),
                                         binds);
             fill(row, s, result.first(), 0);
         }

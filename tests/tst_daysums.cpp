@@ -210,6 +210,15 @@ QStringList lineTotalsDropped(bool server)
     return drop;
 }
 
+// What the step of the stock count, barcodes and labels made, so that books
+// can be taken back to an older version.
+QStringList countStepDropped()
+{
+    return {"DROP TABLE UPD_List", "DROP TABLE UPD", "DROP TABLE SLabel", "DROP INDEX IX_SShop_theBarCode",
+            "DROP INDEX IX_SShop_LiveBarCode", "ALTER TABLE SShop DROP COLUMN theBarCode",
+            "delete from SLevel where MNum in ('321','322','323')", "delete from SMenu where MNum in ('321','322','323')"};
+}
+
 // A statistics screen's rows: group, quantity, amount; sorted.
 QStringList statisticsRows(const ListScreen &s)
 {
@@ -520,7 +529,7 @@ void TstDaySums::upgradeFillsFromTheHeaders()
             for (const char *w : {"Add", "Remove", "Old", "New"}) drop << QString("DROP TRIGGER TR_%1_Sum%2").arg(s.table, w);
     }
     // And what the later steps made (the product list's index is made only where missing).
-    drop << lineTotalsDropped(f.t.onServer()) << "update SVersion set theVersion=13";
+    drop << lineTotalsDropped(f.t.onServer()) << countStepDropped() << "update SVersion set theVersion=13";
     for (const QString &sql : drop) f.t.asOwner(sql);
     QList<QPair<int, int>> told;
     setUpgradeProgress([&told](int done, int total) { told << qMakePair(done, total); });
@@ -531,10 +540,10 @@ void TstDaySums::upgradeFillsFromTheHeaders()
     // The progress runs from none to all, a part at a time: one part for each
     // statement that makes or fills the totals by day (step 14), of the
     // lines (step 16) and by product (step 17), one for the product list's
-    // index (step 15).
-    QCOMPARE(currentSchemaVersion(), 17);
+    // index (step 15) and one for the stock count's step (18).
+    QCOMPARE(currentSchemaVersion(), 18);
     const int parts = int(daySumStatements(EngineInfo::of(owner)).size()) + 1 + int(lineSumStatements(EngineInfo::of(owner)).size())
-                      + int(productSumStatements(EngineInfo::of(owner)).size());
+                      + int(productSumStatements(EngineInfo::of(owner)).size()) + 1;
     QCOMPARE(told.size(), parts + 1);
     for (int i = 0; i < told.size(); ++i) QCOMPARE(told[i], qMakePair(i, parts));
     // The owner's start gives the seats their rights on what the upgrade made.
@@ -743,7 +752,7 @@ void TstDaySums::lineTotalsUpgradeFillsFromTheLines()
     const QStringList want = lineTotalsFromLines(f.dm());
     QVERIFY(!want.isEmpty());
     QStringList drop = lineTotalsDropped(f.t.onServer());
-    drop << "update SVersion set theVersion=15";
+    drop << countStepDropped() << "update SVersion set theVersion=15";
     for (const QString &sql : drop) f.t.asOwner(sql);
     const QStringList wantProducts = productTotalsFromLines(f.dm());
     upgradeSchema(f.t.ownerDb());

@@ -233,12 +233,12 @@ void TstPosting::pickListsAreSharedAndReread()
 
 void TstPosting::vocabularies()
 {
-    QCOMPARE(int(std::size(StockWord::All)), 22);
+    QCOMPARE(int(std::size(StockWord::All)), 26);
     QCOMPARE(int(std::size(MoneyWord::All)), 16);
     QSet<QString> stock, money;
     for (const char *w : StockWord::All) stock.insert(QString::fromUtf8(w));
     for (const char *w : MoneyWord::All) money.insert(QString::fromUtf8(w));
-    QCOMPARE(stock.size(), 22);
+    QCOMPARE(stock.size(), 26);
     QCOMPARE(money.size(), 16);
 }
 
