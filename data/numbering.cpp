@@ -32,7 +32,7 @@ QString frmDM::NewDJNum(const QString &table, const QString &prefix, const QStri
     static const QStringList tables{QStringLiteral("UJH"), QStringLiteral("UCG_O"), QStringLiteral("UXS"),
                                     QStringLiteral("UXS_O"), QStringLiteral("UFK"), QStringLiteral("USK"),
                                     QStringLiteral("UDB"), QStringLiteral("UBS"), QStringLiteral("UBY"),
-                                    QStringLiteral("UCZ")};
+                                    QStringLiteral("UCZ"), QStringLiteral("UPD")};
     if (!tables.contains(table)) throw DbError(QStringLiteral("未知的单据表：") + table);
     checkCentury(G.WorkDate);
     // Every row counts, deleted and pre-saved ones included, so a number is never given twice.

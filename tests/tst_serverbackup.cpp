@@ -453,7 +453,9 @@ QStringList foreignObjects(const TestDb &t)
     known << QStringLiteral("'sversion'") << QStringLiteral("'udaysum'") << QStringLiteral("'ulinesum'") << QStringLiteral("'uproductsum'");
     // The running totals by day: a trigger and its function on each source.
     QStringList sumTriggers, sumFunctions;
-    for (const DaySumSource &s : daySumSources()) {
+    QVector<DaySumSource> daySources = daySumSources();
+    daySources << countDaySumSource();
+    for (const DaySumSource &s : daySources) {
         sumTriggers << QStringLiteral("'tr_%1_sum'").arg(QString::fromLatin1(s.table).toLower());
         sumFunctions << QStringLiteral("'jxc_daysum_%1'").arg(QString::fromLatin1(s.table).toLower());
     }
