@@ -20,6 +20,7 @@
 #include "money/periodreportscreen.h"
 #include "money/settlequery.h"
 #include "stock/frmkc.h"
+#include "stock/frmpd_in.h"
 #include "stock/frmstock_in.h"
 #include "stock/frmstock_m.h"
 #include "stock/frmstock_mx.h"
@@ -67,6 +68,7 @@ void registerAll()
     add(QStringLiteral("frmBS_In"), [](QWidget *parent) { return new frmBS_In(parent); });
     add(QStringLiteral("frmBY_In"), [](QWidget *parent) { return new frmBY_In(parent); });
     add(QStringLiteral("frmCZ_In"), [](QWidget *parent) { return new frmCZ_In(parent); });
+    add(QStringLiteral("frmPD_In"), [](QWidget *parent) { return new frmPD_In(parent); });
     add(QStringLiteral("frmDB_M"), [](QWidget *parent) { return new frmDB_M(parent); });
     add(QStringLiteral("frmBS_M"), [](QWidget *parent) { return new frmBS_M(parent); });
     add(QStringLiteral("frmBY_M"), [](QWidget *parent) { return new frmBY_M(parent); });

@@ -174,6 +174,20 @@ bool countLineOf(frmDM &dm, const QString &warehouse, int sid, CountLine *line)
     return true;
 }
 
+int productOfCode(frmDM &dm, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    // Each a point lookup through its own index.
+    for (const char *column : {"theNum", "theBarCode"}) {
+        const auto r = dm.rows(QStringLiteral("select ID from SShop where %1=? and theDel=? order by ID")
+                                   .arg(QLatin1String(column)),
+                               {t, no()});
+        if (!r.isEmpty()) return r[0][0].toInt();
+    }
+    return 0;
+}
+
 QString saveCount(frmDM &dm, const CountDoc &doc, CountRefusal *refused)
 {
     Transaction tx(dm.db());

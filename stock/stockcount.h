@@ -59,6 +59,10 @@ QVector<CountLine> countSheet(frmDM &dm, const QString &warehouse, const QString
 // no such live product.
 bool countLineOf(frmDM &dm, const QString &warehouse, int sid, CountLine *line);
 
+// The live product a scanned or typed text names exactly: its code, else its
+// barcode. 0 when there is none.
+int productOfCode(frmDM &dm, const QString &text);
+
 struct CountRefusal {
     enum Field { None, Lines, Warehouse, Handler, Document } field = None;
     QString message;

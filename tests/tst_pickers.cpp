@@ -91,13 +91,13 @@ private slots:
 
 void TstPickers::callerTable()
 {
-    QCOMPARE(callerCodes(), (QStringList{"jh", "cgth", "xs", "xsth", "db", "bs", "by", "cz", "czrk", "fk", "sk"}));
+    QCOMPARE(callerCodes(), (QStringList{"jh", "cgth", "xs", "xsth", "db", "bs", "by", "cz", "czrk", "pd", "fk", "sk"}));
     QStringList products, partners;
     for (const QString &c : callerCodes()) {
         if (callerRule(c)->products) products << c;
         if (callerRule(c)->partners) partners << c;
     }
-    QCOMPARE(products, (QStringList{"jh", "cgth", "xs", "xsth", "db", "bs", "by", "cz", "czrk"}));
+    QCOMPARE(products, (QStringList{"jh", "cgth", "xs", "xsth", "db", "bs", "by", "cz", "czrk", "pd"}));
     QCOMPARE(partners, (QStringList{"jh", "cgth", "xs", "xsth", "fk", "sk"}));
     QCOMPARE(callerRule("xs")->priceCaption(), QStringLiteral("销售单价"));
     QCOMPARE(callerRule("xsth")->priceCaption(), QStringLiteral("销售单价"));

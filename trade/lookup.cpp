@@ -43,11 +43,12 @@ QVector<CallerRule> build()
 
     // Stock documents: purchase price, quantity 1. Transfers, losses and
     // overages keep totals; the two assembly grids have none.
-    for (const char *c : {"db", "bs", "by", "cz", "czrk"}) {
+    // The stock count ("pd") takes a product onto its sheet, without totals.
+    for (const char *c : {"db", "bs", "by", "cz", "czrk", "pd"}) {
         CallerRule s = rule(c);
         s.products = true;
         s.price = PriceSource::ListPurchase;
-        s.totals = qstrcmp(c, "cz") != 0 && qstrcmp(c, "czrk") != 0;
+        s.totals = qstrcmp(c, "cz") != 0 && qstrcmp(c, "czrk") != 0 && qstrcmp(c, "pd") != 0;
         t << s;
     }
 
