@@ -30,6 +30,7 @@
 #include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -334,8 +335,14 @@ void frmPD_In::goToRow(int row, bool typeCount)
     m_grid->setCurrentIndex(at);
     m_grid->scrollTo(at);
     if (typeCount) {
-        m_grid->setFocus();
-        m_grid->edit(at);
+        // Opened once the scan's Enter has been handled, so that the key
+        // that ends the scan is not taken by the editor.
+        const QPersistentModelIndex cell(at);
+        QTimer::singleShot(0, this, [this, cell] {
+            if (!cell.isValid()) return;
+            m_grid->setFocus();
+            m_grid->edit(cell);
+        });
     }
 }
 
