@@ -4,6 +4,7 @@
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/words.h"
+#include "stock/stockcount.h"
 #include "stock/stockkind.h"
 #include "trade/tradekind.h"
 
@@ -65,6 +66,9 @@ QStringList frmOpLog::kindWords()
     }
     for (StockKind k : {StockKind::Transfer, StockKind::Loss, StockKind::Overage, StockKind::Assembly})
         out << stockKind(k).caption.chopped(1) + QString::fromUtf8(OpLogWord::Saved);
+    // The stock count: saved while counting, then posted.
+    const QString count = QString::fromUtf8(CountText::Caption).chopped(1);
+    out << count + QString::fromUtf8(OpLogWord::PreSaved) << count + QString::fromUtf8(OpLogWord::Saved);
     for (const char *w : OpLogWord::Standalone) out << QString::fromUtf8(w);
     return out;
 }

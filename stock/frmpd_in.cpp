@@ -123,7 +123,7 @@ frmPD_In::frmPD_In(QWidget *parent) : QDialog(parent)
     // Thousands of rows: every row the same height, no measuring of contents.
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    const int widths[CountSheetModel::ColumnCount] = {50, 130, 220, 90, 50, 80, 80, 80, 80, 160};
+    const int widths[CountSheetModel::ColumnCount] = {50, 130, 220, 90, 50, 80, 80, 80, 80, 120};
     for (int c = 0; c < CountSheetModel::ColumnCount; ++c) m_grid->setColumnWidth(c, widths[c]);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnHidden(CountSheetModel::StockNow, true);
@@ -381,8 +381,9 @@ void frmPD_In::scanned()
     // code or barcode in the books; anything else through the lookup.
     const int row = m_model->rowOfCode(text);
     if (row >= 0) {
+        // Taken: the box is emptied for the next scan (after a typed count too).
+        m_scan->clear();
         takeProduct(m_model->line(row).sid, typeCount);
-        if (!typeCount) m_scan->clear();
         return;
     }
     int sid = 0;
@@ -417,10 +418,8 @@ void frmPD_In::scanned()
         m_scan->selectAll();
         return;
     }
-    if (!typeCount) {
-        m_scan->clear();
-        m_scan->setFocus();
-    }
+    m_scan->clear();
+    if (!typeCount) m_scan->setFocus();
 }
 
 void frmPD_In::gather(CountDoc *doc) const

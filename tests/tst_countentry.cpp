@@ -162,6 +162,13 @@ void TstCountEntry::typedCountAfterAScan()
     // The editor hands its text over once the key is done with.
     QTRY_COMPARE(f.counted(1), QString("12.5"));
     QCOMPARE(Keys::focus(), s->scanBox());
+    // The next scan goes into an empty box.
+    QCOMPARE(s->scanBox()->text(), QString());
+    f.scan("A01");
+    QTRY_VERIFY(Keys::focus() != s->scanBox());
+    Keys::type("3");
+    Keys::press(Qt::Key_Return);
+    QTRY_COMPARE(f.counted(0), QString("3"));
     QVERIFY(msgs.shown.isEmpty());
 }
 
