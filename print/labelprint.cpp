@@ -47,7 +47,12 @@ QString itemName(const LabelItem &item)
 
 } // namespace
 
-QString fontFamily() { return Report::Template().fontFamily; }
+QString fontFamily()
+{
+    // The reports' font.
+    static const QString family = Report::Template().fontFamily;
+    return family;
+}
 
 Barcode encode(const QString &code)
 {
