@@ -24,6 +24,7 @@ Money largest(Rule rule)
     switch (rule) {
     case Quantity: return Money::fromUnits(QuantityLimit - 1);
     case Percent: return Money::fromUnits(999 * Money::Scale);
+    case Count: return Money::fromUnits(9999 * Money::Scale);
     case Amount:
     case Price:
     case SignedAmount: break;
@@ -65,14 +66,15 @@ Reading read(const QString &input, Rule rule, bool emptyIsZero)
     }
     if (digits == 0 || points > 1) return refuse(r, Problem::NotNumber);
     if (negative && rule != SignedAmount) return refuse(r, Problem::Negative);
-    if (rule == Percent && points) return refuse(r, Problem::NotWhole);
+    const bool whole = rule == Percent || rule == Count;
+    if (whole && points) return refuse(r, Problem::NotWhole);
     if (decimals > 4) return refuse(r, Problem::TooManyDecimals);
 
     bool ok = false;
     const Money v = Money::fromString(s, &ok);
     if (!ok || !inRange(v, rule)) return refuse(r, Problem::TooLarge);
     r.value = v;
-    if (rule == Percent) r.whole = int(v.units() / Money::Scale);
+    if (whole) r.whole = int(v.units() / Money::Scale);
     return r;
 }
 

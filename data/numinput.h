@@ -14,20 +14,21 @@
 //                   line is a slip (a barcode scanned into the quantity cell)
 //   Percent         a whole number 0 to 999 (discounts)
 //   SignedAmount    as Amount, a minus sign allowed (opening balances may be negative)
+//   Count           a whole number 0 to 9 999 (copies of a label, rows of a sheet)
 #include "money.h"
 
 #include <QString>
 
 namespace NumInput {
 
-enum Rule { Amount, Price, Quantity, Percent, SignedAmount };
+enum Rule { Amount, Price, Quantity, Percent, SignedAmount, Count };
 
 enum class Problem { None, Empty, NotNumber, Negative, TooManyDecimals, NotWhole, TooLarge };
 
 struct Reading {
     Problem problem = Problem::None;
     Money value;          // the number read; 0 when refused
-    int whole = 0;        // the value of a Percent reading
+    int whole = 0;        // the value of a Percent or Count reading
     QString text;         // what was read, trimmed
     Rule rule = Amount;
 

@@ -10,6 +10,8 @@
 #include "frmshop_in.h"
 #include "frmshop_py.h"
 #include "frmszk.h"
+#include "print/frmlabel.h"
+#include "print/labels.h"
 #include "products.h"
 #include "ui/msg.h"
 #include "stock/frmslist.h"
@@ -54,6 +56,8 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
              QStringLiteral("order by theType nulls first,theName nulls first,theUnit nulls first,ID"));
     // A hundred thousand products come a page at a time, in the order of an index.
     setPaged(true);
+    // Labels are printed for several products at once.
+    setMultiSelect(true);
     setBaseCondition(QStringLiteral("theDel=?"), {QString::fromUtf8(Words::No)});
 
     try {
@@ -97,6 +101,8 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
     item("K1", QStringLiteral("查看图片 &K"), &frmShop_M::K1Click);
     item("B1", QStringLiteral("图片列表 &B"), &frmShop_M::B1Click);
     item("L1", QStringLiteral("查看流动记录 &L"), &frmShop_M::L1Click);
+    m->addSeparator();
+    item("B2", QStringLiteral("打印商品标签 &B"), &frmShop_M::B2Click);
     m->addSeparator();
     item("D1", QStringLiteral("删除 &D"), &frmShop_M::D1Click);
 
@@ -205,5 +211,29 @@ void frmShop_M::B1Click()
     if (!queried()) return;
     frmPic_List dlg(this);
     dlg.setCondition(keptCondition());
+    dlg.exec();
+}
+
+void frmShop_M::B2Click()
+{
+    if (isEmpty()) return;
+    QList<int> ids;
+    for (int r : selectedViewRows()) ids << valueAt(r, QStringLiteral("ID")).toInt();
+    if (ids.isEmpty()) return;
+    QVector<LabelCopies> items;
+    try {
+        items = Labels::productLabels(DM(), ids);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    // Deleted meanwhile on another seat: the list catches up.
+    if (items.isEmpty()) {
+        Ref();
+        return;
+    }
+    frmLabel dlg(this);
+    dlg.setItems(items);
+    dlg.loadLayout();
     dlg.exec();
 }

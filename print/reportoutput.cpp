@@ -18,31 +18,41 @@ bool hasDefaultPrinter() { return !QPrinterInfo::defaultPrinter().isNull(); }
 
 QString noPrinterText() { return QStringLiteral("没有可用的默认打印机，无法打印！"); }
 
-bool writePdf(const Report::Template &t, const Report::DataSets &data, const QString &path, const QPageLayout &layout)
+Pages reportPages(const Report::Template &t, const Report::DataSets &data)
+{
+    return Pages{Report::pageLayout(t), [t, data](QPagedPaintDevice *device) { return Report::render(t, data, device); }};
+}
+
+bool writePdf(const Pages &pages, const QString &path, const QPageLayout &layout)
 {
     QPdfWriter writer(path);
     writer.setCreator(Msg::appTitle());
     writer.setPageLayout(layout);
-    return Report::render(t, data, &writer) > 0;
+    return pages.paint(&writer) > 0;
 }
 
-QPrintPreviewDialog *createPreview(const Report::Template &t, const Report::DataSets &data, QWidget *parent)
+bool writePdf(const Report::Template &t, const Report::DataSets &data, const QString &path, const QPageLayout &layout)
+{
+    return writePdf(reportPages(t, data), path, layout);
+}
+
+QPrintPreviewDialog *createPreview(const Pages &pages, QWidget *parent)
 {
     auto *dialog = new QPrintPreviewDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("打印预览"));
-    dialog->printer()->setPageLayout(Report::pageLayout(t));
+    dialog->printer()->setPageLayout(pages.layout);
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [t, data](QPrinter *printer) { Report::render(t, data, printer); });
+                     [pages](QPrinter *printer) { pages.paint(printer); });
 
     auto *save = new QAction(QStringLiteral("保存为PDF"), dialog);
     save->setObjectName(QStringLiteral("actSavePdf"));
-    QObject::connect(save, &QAction::triggered, dialog, [t, data, dialog] {
+    QObject::connect(save, &QAction::triggered, dialog, [pages, dialog] {
         QString path = Msg::saveFile(dialog, QStringLiteral("保存为PDF"), QString(), QStringLiteral("PDF 文件 (*.pdf)"));
         if (path.isEmpty()) return;
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
         // The saved file follows the page set-up chosen in the preview.
-        if (!writePdf(t, data, path, dialog->printer()->pageLayout())) Msg::error(dialog, cannotWrite(path));
+        if (!writePdf(pages, path, dialog->printer()->pageLayout())) Msg::error(dialog, cannotWrite(path));
     });
     if (auto *bar = dialog->findChild<QToolBar *>()) {
         bar->addSeparator();
@@ -53,16 +63,21 @@ QPrintPreviewDialog *createPreview(const Report::Template &t, const Report::Data
     return dialog;
 }
 
+QPrintPreviewDialog *createPreview(const Report::Template &t, const Report::DataSets &data, QWidget *parent)
+{
+    return createPreview(reportPages(t, data), parent);
+}
+
 void picture(const QString &title, const QImage &picture, QWidget *parent)
 {
     output(Report::picturePage(title, picture), {}, Target::preview(parent));
 }
 
-bool output(const Report::Template &t, const Report::DataSets &data, const Target &target)
+bool output(const Pages &pages, const Target &target)
 {
     switch (target.kind()) {
     case Target::Preview: {
-        QPrintPreviewDialog *dialog = createPreview(t, data, target.parent());
+        QPrintPreviewDialog *dialog = createPreview(pages, target.parent());
         dialog->exec();
         return true;
     }
@@ -72,17 +87,22 @@ bool output(const Report::Template &t, const Report::DataSets &data, const Targe
             return false;
         }
         QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-        printer.setPageLayout(Report::pageLayout(t));
-        if (Report::render(t, data, &printer) > 0) return true;
+        printer.setPageLayout(pages.layout);
+        if (pages.paint(&printer) > 0) return true;
         Msg::error(target.parent(), QStringLiteral("打印失败：") + printer.printerName());
         return false;
     }
     case Target::PdfFile:
-        if (writePdf(t, data, target.path(), Report::pageLayout(t))) return true;
+        if (writePdf(pages, target.path(), pages.layout)) return true;
         Msg::error(target.parent(), cannotWrite(target.path()));
         return false;
     }
     return false;
+}
+
+bool output(const Report::Template &t, const Report::DataSets &data, const Target &target)
+{
+    return output(reportPages(t, data), target);
 }
 
 } // namespace Print

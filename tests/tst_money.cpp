@@ -179,7 +179,7 @@ void TstMoney::readTypedNumbers_data()
     QTest::addColumn<QString>("value");   // empty when refused
     QTest::addColumn<QString>("message"); // for the label "数量"
     const int A = NumInput::Amount, P = NumInput::Price, Q = NumInput::Quantity, Z = NumInput::Percent,
-              S = NumInput::SignedAmount;
+              S = NumInput::SignedAmount, C = NumInput::Count;
     QTest::newRow("plain") << "12.5" << P << "12.5" << "";
     QTest::newRow("blanks around") << " 3 " << Q << "3" << "";
     QTest::newRow("leading dot") << ".5" << Q << "0.5" << "";
@@ -203,6 +203,9 @@ void TstMoney::readTypedNumbers_data()
     QTest::newRow("discount") << "90" << Z << "90" << "";
     QTest::newRow("discount with a point") << "90.5" << Z << "" << "数量 只能是整数，请重新录入！";
     QTest::newRow("discount of 1000") << "1000" << Z << "" << "数量 “1000”超出允许的范围（最大 999），请重新录入！";
+    QTest::newRow("copies") << "9999" << C << "9999" << "";
+    QTest::newRow("copies with a point") << "2.5" << C << "" << "数量 只能是整数，请重新录入！";
+    QTest::newRow("ten thousand copies") << "10000" << C << "" << "数量 “10000”超出允许的范围（最大 9999），请重新录入！";
 }
 
 void TstMoney::readTypedNumbers()
@@ -216,7 +219,7 @@ void TstMoney::readTypedNumbers()
     QCOMPARE(r.message(QStringLiteral("数量")), message);
     if (r.ok()) {
         QCOMPARE(r.value.toString(), value);
-        if (rule == NumInput::Percent) QCOMPARE(QString::number(r.whole), value);
+        if (rule == NumInput::Percent || rule == NumInput::Count) QCOMPARE(QString::number(r.whole), value);
     } else {
         QVERIFY(r.value.isZero());
     }

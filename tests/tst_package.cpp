@@ -119,7 +119,7 @@ void TstPackage::controlFields()
     // The libraries it links (found by dpkg-shlibdeps), the drivers it loads, its font.
     const QStringList depends = field("Depends").split(QStringLiteral(", "));
     const QStringList needed{"libqt6widgets6", "libqt6sql6", "libqt6sql6-sqlite", "libqt6sql6-psql", "libpq5", "libsodium23",
-                             "libsqlite3-0", "libzip4", "libxlsxwriter4", "fonts-wqy-zenhei"};
+                             "libsqlite3-0", "libzip4", "libxlsxwriter4", "libzint2.11", "fonts-wqy-zenhei"};
     for (const QString &name : needed) {
         const bool listed = std::any_of(depends.cbegin(), depends.cend(), [&name](const QString &d) {
             return d == name || d.startsWith(name + QStringLiteral(" ("));

@@ -445,7 +445,7 @@ void TstTradeManage::popupItems_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("purchase receipts") << int(TradeKind::Purchase)
-        << QStringList{"打印采购入库单 &P", "查看供应商信息 &V", "付款 &F", "修改 &M", "删除 &D"};
+        << QStringList{"打印采购入库单 &P", "打印商品标签 &L", "查看供应商信息 &V", "付款 &F", "修改 &M", "删除 &D"};
     QTest::newRow("sales deliveries") << int(TradeKind::Sales)
         << QStringList{"打印销售出库单 &P", "打印全部销售出库单 &A", "查看客户信息 &V", "收款 &S", "修改 &M", "删除 &D"};
     QTest::newRow("purchase returns") << int(TradeKind::PurchaseReturn)

@@ -7,9 +7,9 @@ pkgs=(
   cmake make g++ pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
   postgresql
-  libxlsxwriter-dev libzip-dev libsqlite3-dev libpq-dev libsodium-dev
+  libxlsxwriter-dev libzip-dev libsqlite3-dev libpq-dev libsodium-dev libzint-dev
   fonts-wqy-zenhei xdg-utils
-  poppler-utils python3 python3-openpyxl
+  poppler-utils zbar-tools python3 python3-openpyxl
   dpkg-dev
   "$@"
 )

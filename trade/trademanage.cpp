@@ -8,6 +8,8 @@
 #include "master/frmunits_v.h"
 #include "money/frmsettle.h"
 #include "money/settle.h"
+#include "print/frmlabel.h"
+#include "print/labels.h"
 #include "print/printops.h"
 #include "ui/msg.h"
 #include "ui/resultmodel.h"
@@ -207,6 +209,7 @@ void TradeManageScreen::buildMenu()
         return a;
     };
     item("P1", u(w.printItem), &TradeManageScreen::P1Click);
+    if (m_kind == TradeKind::Purchase) item("L1", QStringLiteral("打印商品标签 &L"), &TradeManageScreen::L1Click);
     if (m_kind == TradeKind::Sales) item("A1", QStringLiteral("打印全部销售出库单 &A"), &TradeManageScreen::A1Click);
     item("V1", u(w.viewItem), &TradeManageScreen::V1Click);
     item(w.settleName, u(w.settleItem), &TradeManageScreen::SettleClick);
@@ -226,6 +229,29 @@ void TradeManageScreen::P1Click()
     // A pre-saved document is not printed.
     if (m_info.canPreSave && currentValue(QStringLiteral("theYC")).toString() != u(Words::No)) return;
     TradeEntryScreen::printDocument(m_kind, currentValue(QStringLiteral("theNum")).toString(), this);
+}
+
+void TradeManageScreen::L1Click()
+{
+    if (isEmpty() || currentRow() < 0 || m_kind != TradeKind::Purchase) return;
+    const QString num = currentValue(QStringLiteral("theNum")).toString();
+    // The goods of a deleted receipt were taken back out of the stock.
+    if (currentDeleted()) {
+        Msg::info(this, QStringLiteral("单号 %1 已经删除，不能打印商品标签！").arg(num));
+        return;
+    }
+    QVector<Labels::ReceiptLabelLine> lines;
+    try {
+        lines = Labels::receiptLabels(DM(), num);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    if (lines.isEmpty()) return;
+    frmLabel dlg(this);
+    dlg.setReceipt(lines);
+    dlg.loadLayout();
+    dlg.exec();
 }
 
 void TradeManageScreen::A1Click()

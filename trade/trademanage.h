@@ -7,7 +7,8 @@
 // The list shows the documents with their partner and totals, below it the
 // lines and the settlements of the current document; the pop-up menu prints,
 // shows the partner, settles the open amount, reopens a pre-saved document and
-// deletes with the reversal of its postings (trade/tradedelete.h).
+// deletes with the reversal of its postings (trade/tradedelete.h); a purchase
+// receipt's menu prints price labels of its products.
 #include "ui/docmanage.h"
 #include "tradekind.h"
 
@@ -25,6 +26,7 @@ public:
 
 public slots:
     void P1Click();   // print the current document
+    void L1Click();   // price labels of a purchase receipt's lines
     void A1Click();   // print every listed delivery as a ticket
     void V1Click();   // view the partner
     void SettleClick(); // "付款 &F" / "收款 &S"

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // Rows read at a time by a paged list: a few screenfuls.
@@ -368,6 +371,11 @@ FilterRow *ListScreen::addFlagFilter(const QString &caption, const QString &sql,
                                      const QString &uncheckedSql, const QVariantList &uncheckedBinds)
 {
     return addFilter(FilterRow::flag(m_group, caption, sql, binds, uncheckedSql, uncheckedBinds));
+}
+
+void ListScreen::setMultiSelect(bool on)
+{
+    m_grid->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 void ListScreen::addFilterWidget(QWidget *widget)
@@ -868,6 +876,16 @@ QVariant ListScreen::valueAt(int viewRow, const QString &field) const
     return m_model->raw(m_proxy->mapToSource(m_proxy->index(viewRow, col)).row(), col);
 }
 
+QList<int> ListScreen::selectedViewRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : m_grid->selectionModel()->selectedRows()) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    const QModelIndex current = m_grid->currentIndex();
+    if (rows.isEmpty() && current.isValid()) rows << current.row();
+    return rows;
+}
+
 QString ListScreen::totalText(const QString &field) const
 {
     QString text;
@@ -886,9 +904,14 @@ QString ListScreen::totalText(const QString &field) const
 
 void ListScreen::showPopup(const QPoint &pos)
 {
-    // The menu acts on the row under the mouse, not on a row chosen earlier.
+    // The menu acts on the row under the mouse, not on a row chosen earlier;
+    // on a row of several selected, on all of them.
     const QModelIndex at = m_grid->indexAt(pos);
-    if (at.isValid()) m_grid->setCurrentIndex(at);
+    if (at.isValid() && m_grid->selectionModel()->isRowSelected(at.row(), at.parent())
+        && m_grid->selectionModel()->selectedRows().size() > 1)
+        m_grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    else if (at.isValid())
+        m_grid->setCurrentIndex(at);
     openPopup(m_grid->viewport()->mapToGlobal(pos));
 }
 

@@ -104,6 +104,9 @@ public:
     FilterRow *addFlagFilter(const QString &caption, const QString &sql, const QVariantList &binds = {},
                              const QString &uncheckedSql = QString(), const QVariantList &uncheckedBinds = {});
     FilterRow *addFilter(FilterRow *row);
+    // Lets the clerk select several rows (Shift or Ctrl with a click or the
+    // arrow keys) for the pop-up items that act on every row selected.
+    void setMultiSelect(bool on);
     // A control of the filter group that is no filter (a check box such as "隐藏采购单价").
     void addFilterWidget(QWidget *widget);
     // How many filters stand side by side in a line of the filter group (default 3).
@@ -187,6 +190,10 @@ public:
     QVariant currentValue(const QString &field) const;
     // Value of a field in the grid's n-th row as shown (sorted order).
     QVariant valueAt(int viewRow, const QString &field) const;
+    // The rows selected, as rows of the grid in the order shown (for
+    // valueAt); the current row alone when none is selected; none without
+    // a current row.
+    QList<int> selectedViewRows() const;
     // The text after a total label: the sum of that column, empty when no row
     // had a value (as a database sum over nothing).
     QString totalText(const QString &field) const;
