@@ -102,7 +102,7 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
     item("B1", QStringLiteral("图片列表 &B"), &frmShop_M::B1Click);
     item("L1", QStringLiteral("查看流动记录 &L"), &frmShop_M::L1Click);
     m->addSeparator();
-    item("B2", QStringLiteral("打印商品标签 &B"), &frmShop_M::B2Click);
+    item("B2", QStringLiteral("打印商品标签 &G"), &frmShop_M::B2Click);
     m->addSeparator();
     item("D1", QStringLiteral("删除 &D"), &frmShop_M::D1Click);
 

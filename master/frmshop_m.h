@@ -22,7 +22,7 @@ public slots:
     void M1Click(); // "图片管理 &P"
     void K1Click(); // "查看图片 &K"
     void B1Click(); // "图片列表 &B"
-    void B2Click(); // "打印商品标签 &B": labels of the selected products
+    void B2Click(); // "打印商品标签 &G": labels of the selected products
     void L1Click(); // "查看流动记录 &L"
 
 private:

@@ -624,7 +624,7 @@ void TstLabels::dialogFromProductList()
 
     QAction *labels = s.findChild<QAction *>("B2");
     QVERIFY(labels);
-    QCOMPARE(labels->text(), QString("打印商品标签 &B"));
+    QCOMPARE(labels->text(), QString("打印商品标签 &G"));
     QVERIFY(s.popupMenu()->actions().contains(labels));
 
     const QString path = m_dir.filePath("from-list");
