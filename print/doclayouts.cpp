@@ -1,40 +1,22 @@
 #include "doclayouts.h"
 #include "data/money.h"
 
-namespace {
+namespace DocLayout {
 
-using Report::Band;
-using Report::Field;
-using Report::Format;
-
-constexpr double RowHeight = 5;
-constexpr double PrintWidth = 190;
-const Qt::Alignment Left = Qt::AlignLeft | Qt::AlignVCenter;
-const Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
-const Qt::Alignment Centre = Qt::AlignCenter;
-
-QString ref(const char *field, const char *dataset = "header")
+QString ref(const char *field, const char *dataset)
 {
     return QStringLiteral("[%1.\"%2\"]").arg(QLatin1String(dataset), QLatin1String(field));
 }
 
 QString now() { return QStringLiteral("[Date] [Time]"); }
 
-struct Cell {
-    QString text;
-    double width;
-    Format format = Format::Text;
-    Qt::Alignment align = Left;
-};
-
-// A row of cells laid left to right from the left margin.
-Band row(const QVector<Cell> &cells, bool frame = false)
+Report::Band row(const QVector<Cell> &cells, bool frame)
 {
-    Band b;
+    Report::Band b;
     b.height = RowHeight;
     double x = 0;
     for (const Cell &c : cells) {
-        Field f;
+        Report::Field f;
         f.left = x;
         f.width = c.width;
         f.text = c.text;
@@ -47,35 +29,46 @@ Band row(const QVector<Cell> &cells, bool frame = false)
     return b;
 }
 
-// A caption followed by a value.
-Cell pair(const char *caption, const char *field, double width, Format format = Format::Text)
+Cell pair(const char *caption, const char *field, double width, Report::Format format)
 {
     return Cell{QString::fromUtf8(caption) + ref(field), width, format};
 }
 
 Cell printedAt(const char *caption, double width) { return Cell{QString::fromUtf8(caption) + now(), width}; }
 
-Band title()
+Report::Band title()
 {
-    Band b;
+    Report::Band b;
     b.height = 7;
     b.bold = true;
     b.fontPx = 21;
-    Field f;
+    Report::Field f;
     f.width = PrintWidth;
     f.text = ref("theName", "shop") + ref("theName", "title");
-    f.align = Centre;
+    f.align = Qt::AlignCenter;
     b.fields << f;
     return b;
 }
 
-QVector<Band> shopLines()
+QVector<Report::Band> shopLines()
 {
-    QVector<Band> out;
+    QVector<Report::Band> out;
     for (const char *field : {"thePhone", "theAdd", "theGG", "theZH", "theSW"})
         out << row({Cell{ref(field, "shop"), PrintWidth}});
     return out;
 }
+
+} // namespace DocLayout
+
+namespace {
+
+using namespace DocLayout;
+using Report::Band;
+using Report::Field;
+using Report::Format;
+
+const Qt::Alignment Right = Qt::AlignRight | Qt::AlignVCenter;
+const Qt::Alignment Centre = Qt::AlignCenter;
 
 // The line columns: sequence, product number, name, theStand, unit,
 // price, quantity, amount, remark.

@@ -20,7 +20,12 @@
 #include "money/periodreportscreen.h"
 #include "money/settlequery.h"
 #include "stock/frmkc.h"
+<<<<<<< HEAD
 #include "stock/frmpd_in.h"
+=======
+#include "stock/frmpd_m.h"
+#include "stock/frmpd_mx.h"
+>>>>>>> h-countlists
 #include "stock/frmstock_in.h"
 #include "stock/frmstock_m.h"
 #include "stock/frmstock_mx.h"
@@ -77,6 +82,8 @@ void registerAll()
     add(QStringLiteral("frmBS_MX"), [](QWidget *parent) { return new frmBS_MX(parent); });
     add(QStringLiteral("frmBY_MX"), [](QWidget *parent) { return new frmBY_MX(parent); });
     add(QStringLiteral("frmKC"), [](QWidget *parent) { return new frmKC(parent); });
+    add(QStringLiteral("frmPD_M"), [](QWidget *parent) { return new frmPD_M(parent); });
+    add(QStringLiteral("frmPD_MX"), [](QWidget *parent) { return new frmPD_MX(parent); });
 
     add(QStringLiteral("frmJH_M"), [](QWidget *parent) { return new frmJH_M(parent); });
     add(QStringLiteral("frmXS_M"), [](QWidget *parent) { return new frmXS_M(parent); });

@@ -12,6 +12,7 @@
 #include "money/voucher.h"
 #include "shell/screens.h"
 #include "stock/frmslist.h"
+#include "stock/stockcount.h"
 #include "stock/stockdoc.h"
 #include "testdb.h"
 #include "testreceipt.h"
@@ -75,6 +76,22 @@ struct Books {
         cz.remark = LongRemark;
         StockCheck refused;
         QVERIFY2(!saveStockDoc(t.dm(), cz, &refused).isEmpty(), qPrintable(refused.message));
+        // A posted count of 一号库, then one still being counted.
+        for (bool post : {true, false}) {
+            CountDoc pd;
+            pd.myDate = G.WorkDate;
+            pd.warehouse = QStringLiteral("一号库");
+            pd.handler = QStringLiteral("张三");
+            pd.remark = LongRemark;
+            pd.lines = countSheet(t.dm(), pd.warehouse);
+            for (CountLine &l : pd.lines) {
+                l.counted = Money::fromString("12345.6789");
+                l.remark = LongRemark;
+            }
+            CountRefusal refused;
+            const QString num = post ? postCount(t.dm(), pd, &refused).num : saveCount(t.dm(), pd, &refused);
+            QVERIFY2(!num.isEmpty(), qPrintable(refused.message));
+        }
         for (VoucherKind k : {VoucherKind::Payment, VoucherKind::Receipt}) {
             Voucher v;
             v.kind = k;

@@ -39,7 +39,8 @@ void exec(QSqlDatabase db, const QString &sql)
 }
 
 // 300 documents of each trade kind with 3 lines and a settlement row each,
-// 300 rows of the money log; two partners, 10 products.
+// 300 of each stock kind and 300 stock counts, 300 rows of the money log; two
+// partners, 10 products.
 void fill(QSqlDatabase db)
 {
     exec(db, QStringLiteral("insert into SUnits(ID,theName,thePY,theType,theState,theDel) values"
@@ -83,6 +84,14 @@ void fill(QSqlDatabase db)
                      .arg(QLatin1String(k[1])));
     }
     exec(db, QStringLiteral("update UDB set DName='二号库'"));
+    // Stock counts of 3 lines each, every tenth still being counted.
+    exec(db, QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+                            "insert into UPD(theNum,theDate,myDate,WName,SType,UName,IName,theYC,theDel) "
+                            "select 'C'||substr('000'||i, -4), '2012-11-16', '2012-11-16', '一号库', '', '张三', '系统管理员', "
+                            "case when i % 10 = 0 then '是' else '否' end, '否' from n"));
+    exec(db, QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<899) "
+                            "insert into UPD_List(theNum,theBH,SID,theBook,theCount,theKC,thePrice,theSum) "
+                            "select 'C'||substr('000'||(1+i/3), -4), 1 + i % 3, 1 + i % 3, 5, 4, 5, 2, -2 from n"));
     exec(db, QStringLiteral("update SShop set theState='启用'"));
     exec(db, QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<299) "
                             "insert into UKC(WName,SID,theCount) select '库'||(i/10), 1 + i % 10, 5 from n"));
@@ -237,7 +246,7 @@ void TstListPlans::nextPageStartsAtItsKey_data()
     QTest::addColumn<QString>("screen");
     for (const char *name : {"frmJH_M", "frmXS_M", "frmCG_O_M", "frmXS_O_M", "frmJH_MX", "frmXS_MX", "frmCG_O_MX",
                              "frmXS_O_MX", "frmJH_FKQ", "frmXS_SKQ", "frmCG_O_SKQ", "frmXS_O_FKQ", "frmList",
-                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC", "frmShop_M"})
+                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmPD_M", "frmPD_MX", "frmKC", "frmShop_M"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -314,7 +323,7 @@ void TstListPlans::firstPageKeepsItsPlanAfterTheUpkeep()
     QStringList screens;
     for (const char *name : {"frmJH_M", "frmXS_M", "frmCG_O_M", "frmXS_O_M", "frmJH_MX", "frmXS_MX", "frmCG_O_MX",
                              "frmXS_O_MX", "frmJH_FKQ", "frmXS_SKQ", "frmCG_O_SKQ", "frmXS_O_FKQ", "frmList",
-                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC", "frmShop_M"})
+                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmPD_M", "frmPD_MX", "frmKC", "frmShop_M"})
         screens << QString::fromLatin1(name);
     QHash<QString, QString> sql;
     QHash<QString, QStringList> before;
@@ -348,8 +357,8 @@ namespace {
 // A shop's books on a server, big enough that reading a whole table costs
 // more than reading a page through an index: 6 000 documents of each trade
 // kind with 5 lines, half of them the one big partner's; 20 000 products,
-// every fifth without a category; 2 000 stock documents of each kind, stock
-// rows of 5 warehouses, 50 000 rows of the money log.
+// every fifth without a category; 2 000 stock documents of each kind and
+// 2 000 stock counts, stock rows of 5 warehouses, 50 000 rows of the money log.
 void fillServer(QSqlDatabase db)
 {
     exec(db, QStringLiteral("insert into SUnits(ID,theName,thePY,theType,theState,theDel) "
@@ -391,6 +400,13 @@ void fillServer(QSqlDatabase db)
                      .arg(QLatin1String(k[1])));
     }
     exec(db, QStringLiteral("update UDB set DName='二号库'"));
+    exec(db, QStringLiteral("insert into UPD(theNum,theDate,myDate,WName,SType,UName,IName,theYC,theDel) "
+                            "select 'C'||lpad(i::text,6,'0'), %1, %1, '一号库', '', '张三', '系统管理员', "
+                            "case when mod(i,10)=0 then '是' else '否' end, '否' from generate_series(1,2000) i")
+                 .arg(date));
+    exec(db, QStringLiteral("insert into UPD_List(theNum,theBH,SID,theBook,theCount,theKC,thePrice,theSum) "
+                            "select 'C'||lpad(i::text,6,'0'), b, 1+mod(i*11+b,20000), 5, 4, 5, 2, -2 "
+                            "from generate_series(1,2000) i, generate_series(1,3) b"));
     exec(db, QStringLiteral("insert into UKC(WName,SID,theCount) select w, i, 5 "
                             "from unnest(array['一号库','二号库','三号库','四号库','五号库']) w, generate_series(1,20000) i "
                             "where mod(i,5)<>0 or w='一号库'"));
@@ -449,7 +465,7 @@ void TstListPlans::serverFirstPagesReadTheirIndexes_data()
     QTest::addColumn<QString>("partner"); // the partner filter's text, or empty
     for (const char *name : {"frmJH_M", "frmXS_M", "frmCG_O_M", "frmXS_O_M", "frmJH_MX", "frmXS_MX", "frmCG_O_MX",
                              "frmXS_O_MX", "frmJH_FKQ", "frmXS_SKQ", "frmCG_O_SKQ", "frmXS_O_FKQ", "frmList",
-                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmKC",
+                             "frmDB_M", "frmBS_M", "frmBY_M", "frmCZ_M", "frmDB_MX", "frmBS_MX", "frmBY_MX", "frmPD_M", "frmPD_MX", "frmKC",
                              "frmShop_M"})
         QTest::newRow(name) << QString::fromLatin1(name) << QString();
     QTest::newRow("frmJH_MX, the big supplier") << QStringLiteral("frmJH_MX") << QStringLiteral("供  应  商");

@@ -24,7 +24,7 @@ DocManageScreen::DocManageScreen(QWidget *parent) : ListScreen(parent)
 }
 
 QTableView *DocManageScreen::addDetailGrid(const QString &objectName, const QList<ListColumn> &columns,
-                                           const QString &select, int stretch)
+                                           const QString &select, int stretch, const QVariantList &binds)
 {
     Detail d;
     d.model = new ResultModel(this);
@@ -42,6 +42,7 @@ QTableView *DocManageScreen::addDetailGrid(const QString &objectName, const QLis
     d.widths = new ColumnWidths(d.view, d.model, this, objectName);
     d.widths->fit();
     d.select = select;
+    d.binds = binds;
     m_detailRow->addWidget(d.view, stretch);
     m_details << d;
     return d.view;
@@ -89,7 +90,7 @@ void DocManageScreen::myList()
             continue;
         }
         try {
-            d.model->load(DM().db(), d.select, {key});
+            d.model->load(DM().db(), d.select, d.binds + QVariantList{key});
         } catch (const DbError &e) {
             d.model->clear();
             failure = e.text();

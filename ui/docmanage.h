@@ -17,10 +17,12 @@ public:
     explicit DocManageScreen(QWidget *parent = nullptr);
 
     // A grid under the list showing the rows `select` returns for the current
-    // document; its one "?" takes the current row's value of the detail key.
-    // Grids stand side by side in the order added; `stretch` shares the width.
+    // document; its "?" take the values of `binds` in order (fixed words the
+    // statement compares with), the last one the current row's value of the
+    // detail key. Grids stand side by side in the order added; `stretch`
+    // shares the width.
     QTableView *addDetailGrid(const QString &objectName, const QList<ListColumn> &columns, const QString &select,
-                              int stretch = 1);
+                              int stretch = 1, const QVariantList &binds = {});
     // The list field the detail statements take (the document number).
     void setDetailKey(const QString &field) { m_detailKey = field; }
     ResultModel *detailModel(int index) const { return m_details.value(index).model; }
@@ -55,6 +57,7 @@ private:
         ResultModel *model = nullptr;
         ColumnWidths *widths = nullptr;
         QString select;
+        QVariantList binds;
     };
     QHBoxLayout *m_detailRow = nullptr;
     QList<Detail> m_details;

@@ -7,6 +7,9 @@
 //     ListColumn("theHJ", "合计金额").num().sum("合计金额：")
 //     ListColumn("ID").hide()
 //     ListColumn("theSum", "金额").tenThousandths()   (an exact sum, data/sqlmoney.h)
+//     ListColumn("theYC", "状态").shows("是", "未过账").shows("否", "已过账")
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <Qt>
 
@@ -28,6 +31,9 @@ struct ListColumn {
     // minus cost) instead of summing this column again.
     QString totalMinuend, totalSubtrahend;
     bool scaled = false;    // the query gives the number in ten-thousandths (an exact sum)
+    // Stored words shown as the screen's words (a state flag "是" as "未过账"),
+    // in the grid and in the spreadsheet alike; other values show as stored.
+    QList<QPair<QString, QString>> shownWords;
 
     ListColumn(const QString &f, const QString &c = QString()) : field(f), caption(c.isEmpty() ? f : c) {}
 
@@ -49,6 +55,11 @@ struct ListColumn {
     // A number column whose query value is a whole number of ten-thousandths
     // (data/sqlmoney.h): shown and summed exactly.
     ListColumn &tenThousandths() { kind = Kind::Number; scaled = true; return *this; }
+    ListColumn &shows(const QString &stored, const QString &shown)
+    {
+        shownWords << qMakePair(stored, shown);
+        return *this;
+    }
 
     bool isNumber() const { return kind == Kind::Number; }
     QString sumLabel() const { return totalLabel.isEmpty() ? caption + QStringLiteral("：") : totalLabel; }

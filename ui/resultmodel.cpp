@@ -153,6 +153,11 @@ QVariant ResultModel::stored(const ListColumn &column, const QVariant &read)
 QString ResultModel::shownText(const ListColumn &column, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return QString();
+    if (!column.shownWords.isEmpty()) {
+        const QString stored = v.toString();
+        for (const auto &w : column.shownWords)
+            if (w.first == stored) return w.second;
+    }
     if (column.isNumber()) {
         Money m;
         if (numberOf(v, &m)) return m.toString();

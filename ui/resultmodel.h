@@ -57,7 +57,7 @@ public:
     // How a column keeps a value read from the statement (an exact sum in
     // ten-thousandths becomes its exact text), and the text it shows for it:
     // the same for the rows held here and for rows written straight from a
-    // statement (an export).
+    // statement (an export). A column's stored words show as its words.
     static QVariant stored(const ListColumn &column, const QVariant &read);
     static QString shownText(const ListColumn &column, const QVariant &value);
 
