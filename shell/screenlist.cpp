@@ -20,12 +20,9 @@
 #include "money/periodreportscreen.h"
 #include "money/settlequery.h"
 #include "stock/frmkc.h"
-<<<<<<< HEAD
 #include "stock/frmpd_in.h"
-=======
 #include "stock/frmpd_m.h"
 #include "stock/frmpd_mx.h"
->>>>>>> h-countlists
 #include "stock/frmstock_in.h"
 #include "stock/frmstock_m.h"
 #include "stock/frmstock_mx.h"

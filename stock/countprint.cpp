@@ -222,3 +222,8 @@ void printCountSheet(const QString &num, bool withBook, QWidget *parent)
 {
     printCountSheet(DM(), num, withBook, screenTarget(parent));
 }
+
+bool sheetWithBook(bool blind, QWidget *parent)
+{
+    return !blind && Msg::ask(parent, QStringLiteral("盘点表上要打印账面数量吗？"), QStringLiteral("打印盘点表"));
+}

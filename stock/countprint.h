@@ -18,6 +18,10 @@ class QWidget;
 void printCountDocument(const QString &num, QWidget *parent);
 void printCountSheet(const QString &num, bool withBook, QWidget *parent);
 
+// Whether the sheet is printed with the book quantities: never for a blind
+// count, else as the clerk answers "盘点表上要打印账面数量吗？".
+bool sheetWithBook(bool blind, QWidget *parent);
+
 // To any target. A count not posted prints its lines without the columns of
 // the posting; a number that matches no live count prints the empty form.
 // False, after saying why, when nothing was printed.

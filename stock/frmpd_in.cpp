@@ -1,4 +1,5 @@
 #include "frmpd_in.h"
+#include "countprint.h"
 #include "countsheetmodel.h"
 
 #include "data/dberror.h"
@@ -34,12 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-frmPD_In::SheetPrinter &sheetPrinter()
-{
-    static frmPD_In::SheetPrinter p;
-    return p;
-}
 
 // The picker writes its choice into a line row as the line grids have it;
 // here only the product's ID (cell 9 of row 1) is taken.
@@ -83,8 +78,6 @@ QLabel *label(const QString &text, QWidget *buddy, QWidget *parent)
 }
 
 } // namespace
-
-void frmPD_In::setSheetPrinter(SheetPrinter printer) { sheetPrinter() = std::move(printer); }
 
 frmPD_In::frmPD_In(QWidget *parent) : QDialog(parent)
 {
@@ -143,7 +136,6 @@ frmPD_In::frmPD_In(QWidget *parent) : QDialog(parent)
     m_post->setObjectName(QStringLiteral("BitBtn2"));
     m_print = new QPushButton(QStringLiteral("打印盘点表"), this);
     m_print->setObjectName(QStringLiteral("BitBtn3"));
-    m_print->setVisible(bool(sheetPrinter()));
     auto *quit = new QPushButton(QStringLiteral("退出"), this);
     quit->setObjectName(QStringLiteral("BitBtn4"));
     // Enter belongs to the scan box and the grid; a button is pressed by
@@ -532,15 +524,12 @@ void frmPD_In::BitBtn2Click()
 
 void frmPD_In::BitBtn3Click()
 {
-    if (!sheetPrinter()) return;
     // The sheet printed is the saved count's: unsaved changes are saved first.
     if (m_num.isEmpty() || snapshot() != m_clean) {
         BitBtn1Click();
         if (m_num.isEmpty() || snapshot() != m_clean) return;
     }
-    const bool withBook = !m_blind->isChecked()
-                          && Msg::ask(this, QStringLiteral("盘点表上打印账面数量吗？"), QStringLiteral("打印盘点表"));
-    sheetPrinter()(m_num, withBook, this);
+    printCountSheet(m_num, sheetWithBook(m_blind->isChecked(), this), this);
 }
 
 QString frmPD_In::snapshot() const

@@ -34,11 +34,6 @@ public:
     // there is no such unposted count.
     bool openCount(const QString &num);
 
-    // Where "打印盘点表" prints the sheet of a saved count; the management
-    // screen's printing sets it. Unset, the button is not shown.
-    using SheetPrinter = std::function<void(const QString &num, bool withBook, QWidget *parent)>;
-    static void setSheetPrinter(SheetPrinter printer);
-
     QString countNum() const { return m_num; }
     CountSheetModel *sheet() const { return m_model; }
     QTableView *grid() const { return m_grid; }

@@ -1,4 +1,5 @@
 #include "frmpd_m.h"
+#include "frmpd_in.h"
 
 #include "countprint.h"
 #include "data/dberror.h"
@@ -99,6 +100,9 @@ void frmPD_M::buildDetails()
 void frmPD_M::buildMenu()
 {
     QMenu *m = popupMenu();
+    QAction *resume = m->addAction(QStringLiteral("继续盘点 &M"));
+    resume->setObjectName(QStringLiteral("M1"));
+    connect(resume, &QAction::triggered, this, &frmPD_M::M1Click);
     QAction *print = m->addAction(QStringLiteral("打印商品盘点单 &P"));
     print->setObjectName(QStringLiteral("P1"));
     connect(print, &QAction::triggered, this, &frmPD_M::P1Click);
@@ -106,6 +110,24 @@ void frmPD_M::buildMenu()
     sheet->setObjectName(QStringLiteral("T1"));
     connect(sheet, &QAction::triggered, this, &frmPD_M::T1Click);
     addDeleteItem();
+}
+
+void frmPD_M::M1Click()
+{
+    if (isEmpty() || currentRow() < 0) return;
+    const QString num = currentValue(QStringLiteral("theNum")).toString();
+    // Only an unposted count goes on; the screen reads it again from the books.
+    if (currentValue(QStringLiteral("theYC")).toString() != u(Words::Yes)) {
+        Msg::info(this, QStringLiteral("单号 %1 已经过账，不能继续盘点！").arg(num));
+        return;
+    }
+    frmPD_In s(this);
+    if (!s.openCount(num)) {
+        Ref();
+        return;
+    }
+    connect(&s, &frmPD_In::saved, this, [this] { Ref(); });
+    s.exec();
 }
 
 void frmPD_M::P1Click()
@@ -134,6 +156,5 @@ void frmPD_M::T1Click()
         return;
     }
     // A blind count's sheet never shows the book quantities: no question.
-    const bool withBook = !blind && Msg::ask(this, QStringLiteral("盘点表上要打印账面数量吗？"), QStringLiteral("打印盘点表"));
-    printCountSheet(num, withBook, this);
+    printCountSheet(num, sheetWithBook(blind, this), this);
 }

@@ -13,6 +13,7 @@ public:
     explicit frmPD_M(QWidget *parent = nullptr);
 
 public slots:
+    void M1Click();   // "继续盘点": an unposted count in the count screen
     void P1Click();   // "打印商品盘点单": the posted count
     void T1Click();   // "打印盘点表": the sheet, with the book quantities when asked for
 

@@ -3,6 +3,7 @@
 #include "data/globals.h"
 #include "screenkeys.h"
 #include "shellspy.h"
+#include "stock/countprint.h"
 #include "stock/countsheetmodel.h"
 #include "stock/frmpd_in.h"
 #include "testdb.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -36,6 +39,7 @@ private slots:
     void typedQuantityIsChecked();
     void escapeAsksWithUnsavedCounts();
     void realQuestionBeforePosting();
+    void sheetPrintedAfterSaving();
 
 private:
     struct Fixture;
@@ -95,7 +99,7 @@ void TstCountEntry::opensOnTheWarehouseAndTabsThroughTheLayout()
     QCOMPARE(s->findChild<QComboBox *>("DBLookupComboBox1")->currentText(), QString("一号库"));
     QCOMPARE(Keys::tabWalk(), (QStringList{"DBLookupComboBox1", "ComboBoxType", "CheckBoxBlind", "ButtonSheet",
                                            "DBLookupComboBox2", "DateTimePicker1", "Edit1", "EditScan", "CheckBoxTyped",
-                                           "StringGrid1", "BitBtn1", "BitBtn2", "BitBtn4", "DBLookupComboBox1"}));
+                                           "StringGrid1", "BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "DBLookupComboBox1"}));
 }
 
 void TstCountEntry::scannerCountsOneByOne()
@@ -314,6 +318,39 @@ void TstCountEntry::realQuestionBeforePosting()
     QVERIFY(s->isVisible());
     QCOMPARE(f.stock("一号库", f.b), QString("2"));
     QCOMPARE(f.t.dm().value("select count(*) from UPD").toInt(), 0);
+}
+
+// "打印盘点表" on a count not yet saved saves it first: the sheet printed is
+// the one in the books, under its number.
+void TstCountEntry::sheetPrintedAfterSaving()
+{
+    Fixture f;
+    MsgSpy msgs;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("sheet.pdf");
+    setCountPrintTarget([pdf](QWidget *parent) { return Print::Target::pdfFile(pdf, parent); });
+    frmPD_In *s = f.open();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    f.makeSheet();
+    f.scan("A01");
+    msgs.answer = true;
+    s->findChild<QPushButton *>("BitBtn3")->click();
+    setCountPrintTarget(nullptr);
+    QCOMPARE(s->countNum(), QString("PD121116-0001"));
+    QCOMPARE(msgs.lastText(), QString("盘点表上要打印账面数量吗？"));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    // Blind: printed without asking.
+    msgs.clear();
+    QFile::remove(pdf);
+    s->findChild<QCheckBox *>("CheckBoxBlind")->setChecked(true);
+    setCountPrintTarget([pdf](QWidget *parent) { return Print::Target::pdfFile(pdf, parent); });
+    s->findChild<QPushButton *>("BitBtn3")->click();
+    setCountPrintTarget(nullptr);
+    QVERIFY(msgs.shown.isEmpty());
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    CountDoc d;
+    QVERIFY(loadCount(f.t.dm(), "PD121116-0001", &d));
+    QVERIFY(d.blind);
 }
 
 QTEST_MAIN(TstCountEntry)

@@ -10,6 +10,8 @@
 #include "shell/main.h"
 #include "shell/screens.h"
 #include "stock/countprint.h"
+#include "stock/countsheetmodel.h"
+#include "stock/frmpd_in.h"
 #include "stock/frmpd_m.h"
 #include "stock/frmpd_mx.h"
 #include "stock/stockcount.h"
@@ -130,6 +132,7 @@ private slots:
     void cleanup();
     void listShowsSavedAndPostedCounts();
     void filters();
+    void continuesAnUnpostedCount();
     void deleteWithTheRealQuestion();
     void lineQuery();
     void printsThePostedCount();
@@ -256,7 +259,7 @@ void TstCountManage::listShowsSavedAndPostedCounts()
     QCOMPARE(boxes, (QStringList{"盘点日期", "仓库名称", "经  手  人", "录  入  人", "备        注"}));
     QStringList items;
     for (QAction *a : s->popupMenu()->actions()) items << a->text();
-    QCOMPARE(items, (QStringList{"打印商品盘点单 &P", "打印盘点表 &T", "删除 &D"}));
+    QCOMPARE(items, (QStringList{"继续盘点 &M", "打印商品盘点单 &P", "打印盘点表 &T", "删除 &D"}));
 
     s->queryButton()->click();
     QCOMPARE(visibleCaptions(s->grid()), (QStringList{"盘点日期", "单号", "仓库名称", "商品分类", "状态", "盘亏数量", "盘亏金额",
@@ -571,6 +574,39 @@ void TstCountManage::menuOpensTheScreens()
     QMdiSubWindow *sub = main.mdiArea()->subWindowList().first();
     QCOMPARE(sub->widget()->objectName(), screen);
     QVERIFY(sub->isMaximized());
+}
+
+// "继续盘点 &M" opens an unposted count in the count screen, which goes on
+// scanning and saves it under its number; a posted count is not reopened.
+void TstCountManage::continuesAnUnpostedCount()
+{
+    Fixture f;
+    f.threeCounts();
+    frmPD_M *s = f.show(new frmPD_M);
+    s->queryButton()->click();
+    QCOMPARE(column(s, "theNum").first(), f.saved);
+    s->grid()->setCurrentIndex(s->grid()->model()->index(0, 1));
+    QStringList seen;
+    QTimer::singleShot(0, s, [&] {
+        auto *entry = qobject_cast<frmPD_In *>(QApplication::activeModalWidget());
+        if (!entry) return;
+        seen << entry->countNum() << entry->sheet()->line(0).counted->toString();
+        entry->scanBox()->setText("P" + QString::number(f.cola));
+        entry->scanned();
+        entry->BitBtn1Click();
+        entry->reject();
+    });
+    action(s, "M1")->trigger();
+    QCOMPARE(seen, (QStringList{f.saved, "50"}));
+    CountDoc d;
+    QVERIFY(loadCount(f.dm(), f.saved, &d));
+    QCOMPARE(d.lines[0].counted, std::optional<Money>(m("51")));
+    QVERIFY(shownTexts().isEmpty());
+
+    // The posted one.
+    s->grid()->setCurrentIndex(s->grid()->model()->index(1, 1));
+    action(s, "M1")->trigger();
+    QCOMPARE(shownTexts(), QStringList{QString("单号 %1 已经过账，不能继续盘点！").arg(f.posted)});
 }
 
 QTEST_MAIN(TstCountManage)
