@@ -437,6 +437,7 @@ void TstSeatDecisions::barcodeSlippedInMeanwhile()
     MsgSpy spy;
     const BooksLocation where = t.location();
     std::atomic<int> step{0};   // 1: inserted, not committed; 2: done
+    std::atomic<bool> saveWaited{false};
     QString outsideError;
     std::thread outside([&] {
         const QString name = QStringLiteral("outside-writer");
@@ -451,7 +452,17 @@ void TstSeatDecisions::barcodeSlippedInMeanwhile()
                                               "values('P900','外来','瓶','启用','否','6901234567892')"))))
                 outsideError = q.lastError().text();
             step = 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            // Commits once the save's write waits for this transaction (on
+            // the unique index), so the save has checked before.
+            QSqlQuery waiting(db);
+            for (int i = 0; i < 1000 && outsideError.isEmpty() && !saveWaited; ++i) {
+                if (waiting.exec(QStringLiteral("select count(*) from pg_locks where not granted and locktype='transactionid'"))
+                    && waiting.next() && waiting.value(0).toInt() > 0)
+                    saveWaited = true;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            waiting.finish();
             if (outsideError.isEmpty() && !q.exec(QStringLiteral("COMMIT"))) outsideError = q.lastError().text();
             q.finish();
             db.close();
@@ -472,6 +483,7 @@ void TstSeatDecisions::barcodeSlippedInMeanwhile()
     w.BitBtn1Click();
     outside.join();
     QVERIFY2(outsideError.isEmpty(), qPrintable(outsideError));
+    QVERIFY(saveWaited);
     QCOMPARE(spy.shown.size(), 1);
     QCOMPARE(spy.shown[0].kind, Msg::Kind::Info);
     QCOMPARE(spy.lastText(), QStringLiteral("商品条码 6901234567892 已被商品 P900 外来 使用！"));
