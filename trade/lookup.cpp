@@ -1,8 +1,8 @@
 #include "lookup.h"
 
 #include "data/dm.h"
-#include "master/barcodes.h"
 #include "data/words.h"
+#include "master/barcodes.h"
 
 namespace {
 
