@@ -156,6 +156,12 @@ int main(int argc, char **argv)
     time("purchase, supplier who never bought it, popular product", true, [&] { return int(priceHistory(dm, QStringLiteral("CG"), noSupplier, BenchDb::PopularProduct).size()); });
     time("sales, big customer, popular product", true, [&] { return int(priceHistory(dm, QStringLiteral("XS"), BenchDb::BigCustomer, BenchDb::PopularProduct).size()); });
 
+    // Every Enter of a text that could be a barcode looks it up first: one
+    // probe of the barcode's index (the bench file's products carry none).
+    time("a scanned barcode no product carries", true, [&] {
+        return int(scannedProduct(dm, QStringLiteral("jh"), QStringLiteral("6901234567892"), {}).id != 0);
+    });
+
     std::printf("\nWhile typing: the picker's first page (what a search shows at once):\n");
     const QList<int> grid{11, 22, 33, 44, 55, 66, 77, 88, 99, 110};
     for (const char *text : {"7", "0", "Y", "YL", "饮料", "777", "7777", "饮料12", "料123号", ""}) {

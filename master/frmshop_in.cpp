@@ -92,6 +92,7 @@ void frmShop_In::BitBtn1Click()
         // Ready for the next product of the same kind: the category and the
         // limits stay, and so do the unit and the size (规格) when asked.
         m_fields->name()->clear();
+        m_fields->barCode()->clear();   // a barcode names one product
         m_fields->purchase()->clear();
         m_fields->remark()->clear();
         m_fields->sales()->clear();

@@ -32,6 +32,7 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
     // while it is hidden here.
     QList<ListColumn> cols{
         ListColumn("theNum", "商品编码").asText(),
+        ListColumn("theBarCode", "商品条码").asText().w(110),
         ListColumn("theType", "商品分类").w(100),
         ListColumn("theName", "商品名称").w(200),
         ListColumn("theStand", "规格").w(100),
@@ -50,7 +51,7 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
          << ListColumn("ID").hide()
          << ListColumn("thePY").hide();
     setColumns(cols);
-    setQuery(QStringLiteral("select theNum,theType,theName,theStand,theUnit,theJH,theXS,%1theZK,Remark,theState,ID,thePY "
+    setQuery(QStringLiteral("select theNum,theBarCode,theType,theName,theStand,theUnit,theJH,theXS,%1theZK,Remark,theState,ID,thePY "
                             "from SShop")
                  .arg(limits ? QStringLiteral("theKCMin,theKCMax,") : QString()),
              QStringLiteral("order by theType nulls first,theName nulls first,theUnit nulls first,ID"));
@@ -66,7 +67,8 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
         Msg::error(this, e.text());
     }
     addTextFilter(QStringLiteral("商品名称"), {QStringLiteral("theName"), QStringLiteral("thePY")});
-    addTextFilter(QStringLiteral("商品编码"), {QStringLiteral("theNum")});
+    // A code, or a product's whole barcode (a scan into the filter).
+    addTextFilter(QStringLiteral("商品编码"), {QStringLiteral("theNum")})->setAlsoEqual(QStringLiteral("theBarCode"));
     addTextFilter(QStringLiteral("规        格"), {QStringLiteral("theStand")});
     addTextFilter(QStringLiteral("单        位"), {QStringLiteral("theUnit")});
     addTextFilter(QStringLiteral("备        注"), {QStringLiteral("Remark")});
@@ -80,7 +82,7 @@ frmShop_M::frmShop_M(QWidget *parent) : ListScreen(parent)
     });
 
     setCountLabel(QStringLiteral("商品数量："));
-    setExport(QStringLiteral("商品表"), {4, 16, 12, 30, 12, 6, 8, 8, 14, 4});
+    setExport(QStringLiteral("商品表"), {4, 16, 16, 12, 30, 12, 6, 8, 8, 14, 4});
     exportLayout().footerProduct = QStringLiteral("Tavrel进销存软件");
 
     QMenu *m = popupMenu();

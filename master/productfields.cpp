@@ -3,12 +3,14 @@
 #include "data/dberror.h"
 #include "data/dm.h"
 #include "data/globals.h"
+#include "barcodes.h"
 #include "fieldwidgets.h"
 #include "ui/keyfilter.h"
 #include "ui/msg.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -16,6 +18,7 @@ ProductFields::ProductFields(QWidget *parent) : QGroupBox(QStringLiteral("商品
 {
     setObjectName(QStringLiteral("GroupBox1"));
     m_code = namedEdit(this, "Edit3", 16);
+    m_barCode = namedEdit(this, "EditBarCode", Barcode::MaxLength);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("DBLookupComboBox1"));
     m_name = namedEdit(this, "Edit1", 50);
@@ -27,6 +30,8 @@ ProductFields::ProductFields(QWidget *parent) : QGroupBox(QStringLiteral("商品
     m_kcMin = namedEdit(this, "Edit8", 0);
     m_kcMax = namedEdit(this, "Edit9", 0);
     for (QLineEdit *e : {m_jh, m_xs, m_kcMin, m_kcMax}) KeyFilter::install(e, KeyFilter::Number);
+    KeyFilter::install(m_barCode, KeyFilter::Ascii);
+    m_barCode->installEventFilter(this);
 
     m_kcMinLabel = new QLabel(QStringLiteral("最低库存："), this);
     m_kcMinLabel->setObjectName(QStringLiteral("Label9"));
@@ -39,23 +44,39 @@ ProductFields::ProductFields(QWidget *parent) : QGroupBox(QStringLiteral("商品
         g->addWidget(w, r, c * 2 + 1);
     };
     row(0, 0, QStringLiteral("商品编码："), m_code);
-    row(0, 1, QStringLiteral("商品分类："), m_type);
-    row(1, 0, QStringLiteral("商品名称："), m_name);
-    row(1, 1, QStringLiteral("规        格："), m_stand);
-    row(2, 0, QStringLiteral("单        位："), m_unit);
-    row(2, 1, QStringLiteral("采购单价："), m_jh);
-    row(3, 0, QStringLiteral("销售单价："), m_xs);
-    row(3, 1, QStringLiteral("备       注："), m_remark);
-    g->addWidget(m_kcMinLabel, 4, 0);
-    g->addWidget(m_kcMin, 4, 1);
-    g->addWidget(m_kcMaxLabel, 4, 2);
-    g->addWidget(m_kcMax, 4, 3);
+    row(0, 1, QStringLiteral("商品条码："), m_barCode);
+    row(1, 0, QStringLiteral("商品分类："), m_type);
+    row(1, 1, QStringLiteral("商品名称："), m_name);
+    row(2, 0, QStringLiteral("规        格："), m_stand);
+    row(2, 1, QStringLiteral("单        位："), m_unit);
+    row(3, 0, QStringLiteral("采购单价："), m_jh);
+    row(3, 1, QStringLiteral("销售单价："), m_xs);
+    g->addWidget(new QLabel(QStringLiteral("备       注："), this), 4, 0);
+    g->addWidget(m_remark, 4, 1, 1, 3);
+    g->addWidget(m_kcMinLabel, 5, 0);
+    g->addWidget(m_kcMin, 5, 1);
+    g->addWidget(m_kcMaxLabel, 5, 2);
+    g->addWidget(m_kcMax, 5, 3);
 
     // The limits are written whatever their visibility; they are only shown
     // while the stock warning is on.
     setLimitsVisible(G.ShopTX == QLatin1String("True"));
 
     fillCategories();
+}
+
+bool ProductFields::eventFilter(QObject *watched, QEvent *e)
+{
+    // The scanner's Enter after a barcode moves on, as Tab does: the dialog's
+    // default button never sees it, so one scan never saves.
+    if (watched == m_barCode && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, e);
 }
 
 bool ProductFields::limitsShown() const { return !m_kcMin->isHidden(); }
@@ -97,17 +118,20 @@ void ProductFields::setCategory(const QString &name)
 
 ProductInput ProductFields::input() const
 {
-    return ProductInput{m_code->text(),  m_type->currentIndex() < 0 ? QString() : m_type->currentText(),
-                        m_name->text(),  m_stand->text(),
-                        m_unit->text(),  m_jh->text(),
-                        m_xs->text(),    m_remark->text(),
-                        m_kcMin->text(), m_kcMax->text(),
-                        m_proposed};
+    ProductInput in{m_code->text(),  m_type->currentIndex() < 0 ? QString() : m_type->currentText(),
+                    m_name->text(),  m_stand->text(),
+                    m_unit->text(),  m_jh->text(),
+                    m_xs->text(),    m_remark->text(),
+                    m_kcMin->text(), m_kcMax->text(),
+                    m_proposed};
+    in.barCode = m_barCode->text();
+    return in;
 }
 
 void ProductFields::setInput(const ProductInput &in)
 {
     m_code->setText(in.num);
+    m_barCode->setText(in.barCode);
     setCategory(in.type);
     m_name->setText(in.name);
     m_stand->setText(in.stand);
@@ -151,6 +175,7 @@ bool ProductFields::save(QWidget *dialog, int id, int *savedId)
     case ProductSaveResult::NotNumber:
     case ProductSaveResult::Duplicate:
     case ProductSaveResult::CodeTaken:
+    case ProductSaveResult::BarCodeTaken:
         Msg::info(dialog, r.message);
         break;
     case ProductSaveResult::Saved:
@@ -171,6 +196,7 @@ void ProductFields::focusField(ProductField f)
 {
     switch (f) {
     case ProductField::Num: m_code->setFocus(); break;
+    case ProductField::BarCode: m_barCode->setFocus(); break;
     case ProductField::Name: m_name->setFocus(); break;
     case ProductField::Unit: m_unit->setFocus(); break;
     case ProductField::JH: m_jh->setFocus(); break;

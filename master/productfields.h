@@ -2,7 +2,9 @@
 // The entry group "商品信息" shared by the product entry screen and the quick
 // product entry of the documents: the fields, their key filters, the
 // stock-limit row that the shop's stock-warning option shows or hides, and the
-// save with its refusals.
+// save with its refusals. The barcode field (商品条码) stands after the code:
+// a scanner types the barcode and Enter, and Enter there moves on to the next
+// field instead of saving.
 #include "products.h"
 
 #include <QGroupBox>
@@ -41,6 +43,7 @@ public:
     void setLimitsVisible(bool on);
 
     QLineEdit *code() const { return m_code; }
+    QLineEdit *barCode() const { return m_barCode; }
     QLineEdit *name() const { return m_name; }
     QLineEdit *stand() const { return m_stand; }
     QLineEdit *unit() const { return m_unit; }
@@ -51,8 +54,11 @@ public:
     QLineEdit *kcMax() const { return m_kcMax; }
     QComboBox *category() const { return m_type; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
-    QLineEdit *m_code, *m_name, *m_stand, *m_unit, *m_jh, *m_xs, *m_remark, *m_kcMin, *m_kcMax;
+    QLineEdit *m_code, *m_barCode, *m_name, *m_stand, *m_unit, *m_jh, *m_xs, *m_remark, *m_kcMin, *m_kcMax;
     QComboBox *m_type;
     QLabel *m_kcMinLabel, *m_kcMaxLabel;
     QString m_proposed;   // the code proposed by proposeCode()

@@ -25,15 +25,18 @@ struct ProductInput {
     // The code the screen proposed for a new product (NewSPNum), empty when
     // none: while `num` is still that code, the save numbers the product itself.
     QString proposedNum;
+    QString barCode;  // 商品条码 (may be empty; master/barcodes.h)
 };
 
-enum class ProductField { None, Num, Name, Unit, JH, XS, KCMin, KCMax };
+enum class ProductField { None, Num, BarCode, Name, Unit, JH, XS, KCMin, KCMax };
 
 struct ProductSaveResult {
     // NotNumber: a price or limit that its rule refuses (not a number, negative,
     // too many decimals, beyond the range); the message names the field.
-    // CodeTaken: a typed code another live product has; the message names it.
-    enum Status { Invalid, NotNumber, Duplicate, CodeTaken, Saved } status = Invalid;
+    // CodeTaken: a typed code another live product has as its code or barcode;
+    // the message names it.
+    // BarCodeTaken: a barcode another live product has as its barcode or code.
+    enum Status { Invalid, NotNumber, Duplicate, CodeTaken, BarCodeTaken, Saved } status = Invalid;
     ProductField field = ProductField::None; // the field to put the cursor in
     QString message;                         // the text to show (empty when saved)
     int id = 0;                              // the product's ID when saved
@@ -54,6 +57,12 @@ struct ProductSaveResult {
 // already has is refused naming that product; a change keeping the product's
 // own code is never refused for it. Both are decided under the books' write
 // lock, so two seats cannot give one code twice. Throws DbError.
+// The barcode (blanks around it dropped, empty stored as NULL) must be one
+// (Barcode::valid) and, when it is new to the product, no other live
+// product's barcode or code; a typed code may not be another live product's
+// barcode either. Decided under the same lock; should a write from outside
+// the program slip the barcode in meanwhile, the unique index's refusal ends
+// as the same BarCodeTaken message, nothing written.
 ProductSaveResult saveProduct(frmDM &dm, int id, const ProductInput &in);
 
 // One product as the change screen shows it.

@@ -1,6 +1,7 @@
 #include "sheetimport.h"
 #include "sheet.h"
 
+#include "barcodes.h"
 #include "data/dm.h"
 #include "data/oplog.h"
 #include "data/globals.h"
@@ -72,6 +73,16 @@ bool readNumber(const Row &row, const QString &column, NumInput::Rule rule, Mone
     return false;
 }
 
+// A refusal of the row's barcode (or of its code as one): fills the outcome.
+Outcome &refuseCode(Outcome &o, const Row &row, const QString &column, const QString &why)
+{
+    o.failedRow = row.sheetRow();
+    o.failedColumn = column;
+    o.message = QStringLiteral("表格第 %1 行的 %2 %3").arg(QString::number(row.sheetRow()), column, why)
+                + QStringLiteral("\n\n本文件的数据都没有导入。请在表格中改正后重新导入。");
+    return o;
+}
+
 Money shopLimit(const QString &text)
 {
     bool ok = false;
@@ -87,13 +98,19 @@ const QStringList &productColumns()
     return c;
 }
 
+const QString &barCodeColumn()
+{
+    static const QString c = QStringLiteral("商品条码");
+    return c;
+}
+
 const QStringList &partnerColumns()
 {
     static const QStringList c = list({"单位名称", "联系人", "联系电话", "地址", "备注"});
     return c;
 }
 
-QString productRule() { return rule(productColumns()); }
+QString productRule() { return rule(productColumns()) + QStringLiteral("，可另加一列“商品条码”"); }
 QString partnerRule() { return rule(partnerColumns()); }
 
 Outcome importProducts(frmDM &dm, const Sheet &sheet, bool saveStock, const QString &warehouse)
@@ -118,7 +135,10 @@ Outcome importProducts(frmDM &dm, const Sheet &sheet, bool saveStock, const QStr
     for (const QVariantList &r : dm.rows(QStringLiteral("select theName,theZK from SType order by ID")))
         if (!categories.contains(r[0].toString())) categories.insert(r[0].toString(), r[1].toInt());
 
-    Row row(sheet, productColumns());
+    // The barcode column is optional: sheets without it import as before.
+    const bool barCodes = sheet.column(barCodeColumn()) >= 0;
+    QHash<QString, int> newBarCodes;   // barcodes of the products this import creates, by sheet row
+    Row row(sheet, barCodes ? productColumns() + QStringList{barCodeColumn()} : productColumns());
     int nextNumber = 0;
     Money booked; // the quantity booked into stock
     for (int i = 0; i < sheet.rowCount(); ++i) {
@@ -138,16 +158,20 @@ Outcome importProducts(frmDM &dm, const Sheet &sheet, bool saveStock, const QStr
             || !readNumber(row, QStringLiteral("销售单价"), NumInput::Price, &xs, &o)
             || !readNumber(row, QStringLiteral("库存数量"), NumInput::Quantity, &quantity, &o))
             return o; // the transaction rolls back: nothing of the file stays
+        // Never cut: a barcode too long is no barcode.
+        const QString barCode = barCodes ? row.text(barCodeColumn()) : QString();
+        if (!barCode.isEmpty() && !Barcode::valid(barCode)) return refuseCode(o, row, barCodeColumn(), Barcode::invalidText(barCode));
 
         // The discount of an empty or unknown category is 100, also for one this import creates.
         const int zk = category.isEmpty() ? 100 : categories.value(category, 100);
-        if (code.isEmpty()) code = dm.NewSPNum(&nextNumber);
+        const bool typedCode = !code.isEmpty();
+        if (!typedCode) code = dm.NewSPNum(&nextNumber);
         const bool book = saveStock; // a quantity of 0 still books the product into the warehouse
 
         const auto same = dm.rows(QStringLiteral("select ID,theJH from SShop where theNum=? and theDel=? order by ID"),
                                   {code, live});
         if (!same.isEmpty()) {
-            // A known code: the product stays as it is; only its stock grows.
+            // A known code: the product stays as it is (its barcode too); only its stock grows.
             if (book) {
                 const int id = same[0][0].toInt();
                 dm.KC_Up(warehouse, id, quantity);
@@ -157,6 +181,21 @@ Outcome importProducts(frmDM &dm, const Sheet &sheet, bool saveStock, const QStr
             }
             continue;
         }
+        // A scan must find one product: the new product's barcode is no live
+        // product's barcode or code, and a code typed in the sheet no live
+        // product's barcode; this import's own new products are live already.
+        if (!barCode.isEmpty()) {
+            if (newBarCodes.contains(barCode))
+                return refuseCode(o, row, barCodeColumn(),
+                                  QStringLiteral("%1 与第 %2 行的商品条码重复").arg(barCode, QString::number(newBarCodes.value(barCode))));
+            const Barcode::Holder h = Barcode::holder(dm, barCode, 0);
+            if (h.found()) return refuseCode(o, row, barCodeColumn(), barCode + QLatin1Char(' ') + Barcode::heldText(h));
+            newBarCodes.insert(barCode, row.sheetRow());
+        }
+        if (typedCode) {
+            const Barcode::Holder h = Barcode::barcodeHolder(dm, code, 0);
+            if (h.found()) return refuseCode(o, row, QStringLiteral("商品编码"), code + QLatin1Char(' ') + Barcode::heldAsBarCodeText(h));
+        }
         if (!category.isEmpty() && !categories.contains(category)) {
             dm.mySQL(QStringLiteral("insert into SType(theName,Remark,theState,theZK) values(?,'',?,100)"),
                      {category, stateOn});
@@ -164,10 +203,11 @@ Outcome importProducts(frmDM &dm, const Sheet &sheet, bool saveStock, const QStr
             ++o.categories;
         }
         const int id = int(dm.insertId(QStringLiteral("insert into SShop(theType,theName,theUnit,theJH,Remark,thePY,theState,"
-                                                      "theNum,theDate,theXS,theDel,theStand,theCB,theKCMin,theKCMax,theZK,theCD,thePH) "
-                                                      "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'','')"),
+                                                      "theNum,theDate,theXS,theDel,theStand,theCB,theKCMin,theKCMax,theZK,theBarCode,"
+                                                      "theCD,thePH) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'','')"),
                                        {category, name, unit, jh.toVariant(), remark, myRetPY(name), stateOn, code, G.WorkDate,
-                                        xs.toVariant(), live, stand, jh.toVariant(), kcMin.toVariant(), kcMax.toVariant(), zk}));
+                                        xs.toVariant(), live, stand, jh.toVariant(), kcMin.toVariant(), kcMax.toVariant(), zk,
+                                        barCode.isEmpty() ? QVariant() : QVariant(barCode)}));
         ++o.imported;
         if (book) {
             dm.KC_Up(warehouse, id, quantity);

@@ -15,6 +15,13 @@
 // empty books nothing: no stock row (one of 0 would list the product under
 // 零库存 in that warehouse) and no ledger row; a stock row the product already
 // has stays as it is.
+// An optional column "商品条码" gives a new product its barcode (a sheet
+// without it imports as before; a known code's row changes nothing of its
+// product, its barcode neither). A barcode that is none (master/barcodes.h:
+// printable ASCII without blanks, at most 32 characters, never cut), one
+// repeated by another new product of the sheet, or one a live product holds as
+// barcode or code, stops the import naming the sheet row; so does a code typed
+// in the sheet for a new product that a live product holds as its barcode.
 //
 // Partners: a row without a name ends the import (the rows before it stay); a
 // name that a live partner carries is skipped; every new partner is of the type
@@ -30,6 +37,8 @@ namespace SheetImport {
 // The required column names, in the order the rule label gives them.
 const QStringList &productColumns();
 const QStringList &partnerColumns();
+// The optional column of the products' barcodes, "商品条码".
+const QString &barCodeColumn();
 // The rule shown above the "打开" button.
 QString productRule();
 QString partnerRule();

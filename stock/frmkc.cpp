@@ -93,7 +93,7 @@ frmKC::frmKC(QWidget *parent) : ListScreen(parent)
     // stock rows are found through the product index.
     const QString sid = QStringLiteral("K.SID"), shop = QStringLiteral("SShop");
     addTextFilterVia(QStringLiteral("商品名称"), sid, shop, {QStringLiteral("theName"), QStringLiteral("thePY")});
-    addTextFilterVia(QStringLiteral("商品编码"), sid, shop, {QStringLiteral("theNum")});
+    addTextFilterVia(QStringLiteral("商品编码"), sid, shop, {QStringLiteral("theNum")})->setAlsoEqual(QStringLiteral("theBarCode"));
     addTextFilterVia(QStringLiteral("备        注"), sid, shop, {QStringLiteral("Remark")});
     addTextFilterVia(QStringLiteral("规        格"), sid, shop, {QStringLiteral("theStand")});
     addTextFilterVia(QStringLiteral("单        位"), sid, shop, {QStringLiteral("theUnit")});

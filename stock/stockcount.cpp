@@ -9,6 +9,7 @@
 #include "data/shopoptions.h"
 #include "data/transaction.h"
 #include "data/words.h"
+#include "master/barcodes.h"
 
 #include <QSet>
 
@@ -177,15 +178,7 @@ bool countLineOf(frmDM &dm, const QString &warehouse, int sid, CountLine *line)
 int productOfCode(frmDM &dm, const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    // Each a point lookup through its own index.
-    for (const char *column : {"theNum", "theBarCode"}) {
-        const auto r = dm.rows(QStringLiteral("select ID from SShop where %1=? and theDel=? order by ID")
-                                   .arg(QLatin1String(column)),
-                               {t, no()});
-        if (!r.isEmpty()) return r[0][0].toInt();
-    }
-    return 0;
+    return t.isEmpty() ? 0 : Barcode::holder(dm, t, 0).id;
 }
 
 QString saveCount(frmDM &dm, const CountDoc &doc, CountRefusal *refused)

@@ -59,8 +59,8 @@ QVector<CountLine> countSheet(frmDM &dm, const QString &warehouse, const QString
 // no such live product.
 bool countLineOf(frmDM &dm, const QString &warehouse, int sid, CountLine *line);
 
-// The live product a scanned or typed text names exactly: its code, else its
-// barcode. 0 when there is none.
+// The live product a scanned or typed text names exactly, as its barcode or
+// its code (master/barcodes.h). 0 when there is none.
 int productOfCode(frmDM &dm, const QString &text);
 
 struct CountRefusal {

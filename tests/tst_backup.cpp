@@ -112,7 +112,9 @@ int brokenDocuments(const QString &file, int lines)
 
 // Every row of every table of the program, table by table, as text; of the
 // operation log, the rows a restore did not add (it tells of itself there).
-QStringList rowsOf(const QString &file)
+// The columns are those of schema `version` (0: this program's), so that a
+// file of an older schema is read in the columns it has.
+QStringList rowsOf(const QString &file, int version = 0)
 {
     const QString name = QStringLiteral("rows-reader");
     QStringList out;
@@ -121,7 +123,7 @@ QStringList rowsOf(const QString &file)
         for (const QString &table : programTables()) {
             QSqlQuery q(db);
             QStringList cols;
-            for (const SchemaColumn &c : programColumns(table)) cols << c.name;
+            for (const SchemaColumn &c : programColumns(table, version)) cols << c.name;
             q.exec(QStringLiteral("select %1 from %2%3%4")
                        .arg(cols.join(','), table,
                             table == QLatin1String("SOpLog") ? QStringLiteral(" where theKind<>'数据恢复'") : QString(),
@@ -387,7 +389,8 @@ void tst_backup::backupIsOneFileForItsOwnerOnly()
 void tst_backup::restoreBringsBackTheBackupsRows()
 {
     TestDb t;
-    t.addProduct(QStringLiteral("备份前的商品"));
+    const int before = t.addProduct(QStringLiteral("备份前的商品"));
+    t.dm().mySQL(QStringLiteral("update SShop set theBarCode='6901234567892' where ID=?"), {before});
     t.addPartner(QStringLiteral("备份前的单位"));
     const QString backup = t.folder() + "copies/2012-11-16.edb";
     QDir().mkpath(t.folder() + "copies");
@@ -405,6 +408,8 @@ void tst_backup::restoreBringsBackTheBackupsRows()
     QCOMPARE(schemaOf(t.file()), freshSchema);
     QCOMPARE(t.dm().value("select count(*) from SShop where theName='备份后的商品'").toInt(), 0);
     QCOMPARE(t.dm().value("select count(*) from SShop where theName='备份前的商品'").toInt(), 1);
+    // Every column the program knows comes back, the product's barcode among them.
+    QCOMPARE(t.dm().value("select theBarCode from SShop where theName='备份前的商品'").toString(), QStringLiteral("6901234567892"));
     QCOMPARE(integrity(t.file()), QStringLiteral("ok"));
     QVERIFY(!QFileInfo::exists(t.file() + ".restore"));
     // The database before the restore is kept beside it, with the later save.
@@ -463,7 +468,9 @@ void tst_backup::restoreTakesOnlyRows()
         QCOMPARE(DbFile::backup(t.db().connectionName(), backup), QString());
         alter(backup, change);
     }
-    const QStringList backupRows = rowsOf(backup);
+    // Books of the first schema are compared in the columns they have.
+    const int version = firstSchema ? 1 : 0;
+    const QStringList backupRows = rowsOf(backup, version);
 
     const DbFile::RestoreResult r = DbFile::restore(t.dm(), t.db().connectionName(), backup);
     QVERIFY2(r.ok, qPrintable(r.message));
@@ -475,7 +482,10 @@ void tst_backup::restoreTakesOnlyRows()
     QCOMPARE(t.dm().value("select max(theVersion) from SVersion").toInt(), currentSchemaVersion());
     if (firstSchema) {
         // Old books kept passwords as typed: they come back as their hashes.
-        QCOMPARE(withoutPasswords(rowsOf(t.file())), withoutPasswords(backupRows));
+        QCOMPARE(withoutPasswords(rowsOf(t.file(), version)), withoutPasswords(backupRows));
+        // Columns added since come back empty: the old product has no barcode.
+        QCOMPARE(t.dm().value("select count(*) from SShop where theBarCode is null").toInt(),
+                 t.dm().value("select count(*) from SShop").toInt());
         QVERIFY(Passwords::verify(QString(), t.dm().value("select thePass from SUser where ID=1").toString()));
     } else {
         QCOMPARE(rowsOf(t.file()), backupRows);

@@ -281,6 +281,10 @@ private slots:
     void noStockWithoutSaveStock();
     void refusalsImportNothing_data();
     void refusalsImportNothing();
+    void importsBarcodes_data();
+    void importsBarcodes();
+    void barcodeRefusalsImportNothing_data();
+    void barcodeRefusalsImportNothing();
     void stockNeedsAWarehouse();
     void importsPartners();
     void partnerImportRunsToTheEnd();
@@ -706,6 +710,162 @@ void tst_import::refusalsImportNothing()
     QCOMPARE(shop.n("select count(*) from SList"), 0);
 }
 
+void tst_import::importsBarcodes_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("column");   // the sheet has the column "商品条码"
+    QTest::newRow("xlsx") << "xlsx" << true;
+    QTest::newRow("xls") << "xls" << true;
+    QTest::newRow("xlsx without the column") << "xlsx" << false;
+    QTest::newRow("xls without the column") << "xls" << false;
+}
+
+// The optional column gives new products their barcodes, typed as text or
+// held as a number; a sheet without it imports as it always did.
+void tst_import::importsBarcodes()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, column);
+    QStringList header = productHeader();
+    if (column) header.insert(1, QStringLiteral("商品条码"));   // anywhere: columns are found by name
+    // Code, barcode (a number cell when a double), name; the rest as every row has it.
+    const QList<QPair<QString, QVariant>> rows{{"N1", QStringLiteral("6901234567892")},
+                                               {"N2", 4006381333931.0},
+                                               {"N3", QString()},
+                                               {"N4", QStringLiteral("AB-12/x")},
+                                               // A known code: its product keeps what it has.
+                                               {"P200", QStringLiteral("9780201379624")}};
+    QTemporaryDir dir;
+    QString file;
+    if (format == "xlsx") {
+        QByteArray sheet = CraftedBook::inlineRow(1, header);
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList values{rows[r].first, "", QStringLiteral("商品%1").arg(r), "", "个", "1", "2", "3", ""};
+            const int at = 2 + r;
+            if (!column) {
+                sheet += CraftedBook::inlineRow(at, values);
+                continue;
+            }
+            values.insert(1, rows[r].second.typeId() == QMetaType::Double ? QStringLiteral("#") : rows[r].second.toString());
+            QByteArray row = CraftedBook::inlineRow(at, values);
+            // A number cell holding the barcode.
+            const QByteArray ref = "B" + QByteArray::number(at);
+            const qsizetype from = row.indexOf("<c r=\"" + ref + "\"");
+            if (rows[r].second.typeId() == QMetaType::Double)
+                row.replace(from, row.indexOf("</c>", from) + 4 - from,
+                            "<c r=\"" + ref + "\"><v>" + QByteArray::number(rows[r].second.toDouble(), 'g', 15) + "</v></c>");
+            sheet += row;
+        }
+        file = dir.filePath("book.xlsx");
+        QVERIFY(CraftedBook::writeZip(file, CraftedBook::xlsx(sheet)));
+    } else {
+        QList<CraftedBook::Cell> cells;
+        for (int c = 0; c < header.size(); ++c) cells << CraftedBook::Cell{0, c, header[c]};
+        const int shift = column ? 1 : 0;
+        for (int r = 0; r < rows.size(); ++r) {
+            const int at = r + 1;
+            cells << CraftedBook::Cell{at, 0, rows[r].first} << CraftedBook::Cell{at, 2 + shift, QStringLiteral("商品%1").arg(r)}
+                  << CraftedBook::Cell{at, 4 + shift, QStringLiteral("个")} << CraftedBook::Cell{at, 5 + shift, 1.0}
+                  << CraftedBook::Cell{at, 6 + shift, 2.0} << CraftedBook::Cell{at, 7 + shift, 3.0};
+            if (column && !(rows[r].second.typeId() == QMetaType::QString && rows[r].second.toString().isEmpty()))
+                cells << CraftedBook::Cell{at, 1, rows[r].second};
+        }
+        file = dir.filePath("book.xls");
+        QVERIFY(CraftedBook::writeXls(file, cells));
+    }
+    Shop shop;
+    const SheetImport::Outcome o = SheetImport::importProducts(shop.dm(), readOrFail(file), true, "一号库");
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(o.imported, 4);
+    QCOMPARE(o.stockRows, 5);
+    auto barCode = [&](const QString &code) {
+        const QVariant v = shop.dm().value("select theBarCode from SShop where theNum=? and theDel='否'", {code});
+        return v.isNull() ? QStringLiteral("(none)") : v.toString();
+    };
+    QStringList got;
+    for (const char *code : {"N1", "N2", "N3", "N4", "P200"}) got << barCode(QLatin1String(code));
+    const QStringList expected = column ? QStringList{"6901234567892", "4006381333931", "(none)", "AB-12/x", "(none)"}
+                                        : QStringList{"(none)", "(none)", "(none)", "(none)", "(none)"};
+    QCOMPARE(got, expected);
+    QCOMPARE(shop.stock(shop.p200), QStringLiteral("3"));
+    // No product carries the known code's barcode.
+    QCOMPARE(shop.n("select count(*) from SShop where theBarCode='9780201379624'"), 0);
+}
+
+void tst_import::barcodeRefusalsImportNothing_data()
+{
+    QTest::addColumn<QStringList>("badRow");   // the second row, its barcode last
+    QTest::addColumn<QString>("message");      // empty when the sheet is imported
+    QTest::addColumn<QString>("column");
+    const QString rest = QStringLiteral("\n\n本文件的数据都没有导入。请在表格中改正后重新导入。");
+    auto row = [](const QString &code, const QString &barCode) {
+        return QStringList{code, "", "坏条码", "", "个", "1", "2", "1", "", barCode};
+    };
+    const QString form = QStringLiteral("不是有效的条码（只能由字母、数字和符号组成，不含空格，最多 32 个字符）");
+    QTest::newRow("a blank inside") << row("B2", "6901 234567892")
+                                    << "表格第 3 行的 商品条码 “6901 234567892”" + form + rest << "商品条码";
+    QTest::newRow("33 characters") << row("B2", QString(33, QLatin1Char('1')))
+                                   << "表格第 3 行的 商品条码 “" + QString(33, QLatin1Char('1')) + "”" + form + rest << "商品条码";
+    QTest::newRow("a long cell shown cut short") << row("B2", QString(5000, QLatin1Char('1')))
+                                                 << "表格第 3 行的 商品条码 “" + QString(40, QLatin1Char('1')) + "…”" + form + rest
+                                                 << "商品条码";
+    QTest::newRow("wide digits") << row("B2", QStringLiteral("６９０１２３"))
+                                 << "表格第 3 行的 商品条码 “６９０１２３”" + form + rest << "商品条码";
+    QTest::newRow("repeated in the sheet") << row("B2", "6901234567892")
+                                           << "表格第 3 行的 商品条码 6901234567892 与第 2 行的商品条码重复" + rest << "商品条码";
+    QTest::newRow("a live product's barcode") << row("B2", "6900000000001")
+                                              << "表格第 3 行的 商品条码 6900000000001 已被商品 P200 老商品 使用" + rest
+                                              << "商品条码";
+    QTest::newRow("a live product's code") << row("B2", "P200")
+                                           << "表格第 3 行的 商品条码 P200 已被商品 P200 老商品 用作商品编码" + rest << "商品条码";
+    QTest::newRow("the code of the sheet's first product") << row("B2", "A1")
+                                                           << "表格第 3 行的 商品条码 A1 已被商品 A1 好商品 用作商品编码" + rest
+                                                           << "商品条码";
+    QTest::newRow("a code that is a live barcode") << row("6900000000001", "")
+                                                   << "表格第 3 行的 商品编码 6900000000001 已被商品 P200 老商品 用作商品条码" + rest
+                                                   << "商品编码";
+    QTest::newRow("a code that is the first product's barcode") << row("6901234567892", "")
+                                                                << "表格第 3 行的 商品编码 6901234567892 已被商品 A1 好商品 用作商品条码" + rest
+                                                                << "商品编码";
+    QTest::newRow("a deleted product's barcode") << row("B2", "6900000000002") << QString() << QString();
+    QTest::newRow("a known code with the first product's barcode") << row("P200", "6901234567892") << QString() << QString();
+}
+
+// Each refusal of a barcode names the sheet row and stops the whole import.
+void tst_import::barcodeRefusalsImportNothing()
+{
+    QFETCH(QStringList, badRow);
+    QFETCH(QString, message);
+    QFETCH(QString, column);
+    Shop shop;
+    shop.dm().mySQL("update SShop set theBarCode='6900000000001' where ID=?", {shop.p200});
+    shop.dm().mySQL("update SShop set theBarCode='6900000000002' where ID=?", {shop.p100});
+    QStringList header = productHeader();
+    header << QStringLiteral("商品条码");
+    const QStringList good{"A1", "新分类", "好商品", "", "个", "1", "2", "3", "", "6901234567892"};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("book.xlsx");
+    QVERIFY(CraftedBook::writeZip(file, CraftedBook::xlsx(CraftedBook::inlineRow(1, header) + CraftedBook::inlineRow(2, good)
+                                                          + CraftedBook::inlineRow(3, badRow))));
+    const int products = shop.n("select count(*) from SShop"), types = shop.n("select count(*) from SType");
+
+    const SheetImport::Outcome o = SheetImport::importProducts(shop.dm(), readOrFail(file), true, "一号库");
+    if (message.isEmpty()) {
+        QVERIFY2(o.ok, qPrintable(o.message));
+        QCOMPARE(shop.n("select count(*) from SShop where theBarCode='6901234567892'"), 1);
+        QCOMPARE(shop.dm().value("select theName from SShop where theBarCode='6901234567892'").toString(), QStringLiteral("好商品"));
+        return;
+    }
+    QVERIFY(!o.ok);
+    QCOMPARE(o.message, message);
+    QCOMPARE(o.failedRow, 3);
+    QCOMPARE(o.failedColumn, column);
+    QCOMPARE(shop.n("select count(*) from SShop"), products);
+    QCOMPARE(shop.n("select count(*) from SType"), types);
+    QCOMPARE(shop.n("select count(*) from UKC"), 0);
+    QCOMPARE(shop.n("select count(*) from SList"), 0);
+}
+
 void tst_import::numbersAreNumbers_data()
 {
     QTest::addColumn<QString>("format");
@@ -975,7 +1135,7 @@ void tst_import::productScreen()
     QVERIFY(!w.importButton()->isEnabled());
     QCOMPARE(w.findChild<QLabel *>("Label1")->text(),
              QStringLiteral("打开的EXCEL文件的底部一定是Sheet1，表格头部顺序为商品编码、商品分类、商品名称、规格、单位、采购单价、"
-                            "销售单价、库存数量、备注"));
+                            "销售单价、库存数量、备注，可另加一列“商品条码”"));
     QCOMPARE(w.warehouse()->currentIndex(), -1);
     QCOMPARE(w.warehouse()->count(), 1);
 

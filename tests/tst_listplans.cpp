@@ -18,6 +18,7 @@
 #include "ui/msg.h"
 #include "ui/resultmodel.h"
 #include "shell/screens.h"
+#include "trade/lookup.h"
 #include "ui/sortheader.h"
 #include "testdb.h"
 
@@ -93,6 +94,8 @@ void fill(QSqlDatabase db)
                             "insert into UPD_List(theNum,theBH,SID,theBook,theCount,theKC,thePrice,theSum) "
                             "select 'C'||substr('000'||(1+i/3), -4), 1 + i % 3, 1 + i % 3, 5, 4, 5, 2, -2 from n"));
     exec(db, QStringLiteral("update SShop set theState='启用'"));
+    // Most products carry a barcode.
+    exec(db, QStringLiteral("update SShop set theBarCode='69'||substr('0000000000'||ID, -11) where ID % 5 <> 0"));
     exec(db, QStringLiteral("with recursive n(i) as (select 0 union all select i+1 from n where i<299) "
                             "insert into UKC(WName,SID,theCount) select '库'||(i/10), 1 + i % 10, 5 from n"));
     exec(db, QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
@@ -149,8 +152,11 @@ private slots:
     void firstPageKeepsItsPlanAfterTheUpkeep();
     void serverFirstPagesReadTheirIndexes_data();
     void serverFirstPagesReadTheirIndexes();
+    void scannedBarcodeReadsItsIndex_data();
+    void scannedBarcodeReadsItsIndex();
 
 private:
+    void fillServerOnce();
     QTemporaryDir m_dir;
     std::unique_ptr<TestDb> m_db;
 };
@@ -407,6 +413,7 @@ void fillServer(QSqlDatabase db)
     exec(db, QStringLiteral("insert into UPD_List(theNum,theBH,SID,theBook,theCount,theKC,thePrice,theSum) "
                             "select 'C'||lpad(i::text,6,'0'), b, 1+mod(i*11+b,20000), 5, 4, 5, 2, -2 "
                             "from generate_series(1,2000) i, generate_series(1,3) b"));
+    exec(db, QStringLiteral("update SShop set theBarCode='69'||lpad(ID::text,11,'0') where mod(ID,5)<>0"));
     exec(db, QStringLiteral("insert into UKC(WName,SID,theCount) select w, i, 5 "
                             "from unnest(array['一号库','二号库','三号库','四号库','五号库']) w, generate_series(1,20000) i "
                             "where mod(i,5)<>0 or w='一号库'"));
@@ -482,12 +489,7 @@ void TstListPlans::serverFirstPagesReadTheirIndexes()
     if (!m_db->onServer()) QSKIP("the server's planner");
     QFETCH(QString, screen);
     QFETCH(QString, partner);
-    static bool filled = false;
-    if (!filled) {
-        fillServer(m_db->db());
-        m_db->asOwner(QStringLiteral("analyze"));
-        filled = true;
-    }
+    fillServerOnce();
     QSqlDatabase db = m_db->db();
     std::unique_ptr<ListScreen> s(open(screen));
     QVERIFY(s);
@@ -505,6 +507,46 @@ void TstListPlans::serverFirstPagesReadTheirIndexes()
     for (const QString &p : plans) {
         QVERIFY2(!p.contains(wholeTable) && !p.contains(sort), qPrintable(p + QLatin1Char('\n') + s->lastStatement()));
     }
+}
+
+void TstListPlans::fillServerOnce()
+{
+    static bool filled = false;
+    if (filled) return;
+    fillServer(m_db->db());
+    m_db->asOwner(QStringLiteral("analyze"));
+    filled = true;
+}
+
+void TstListPlans::scannedBarcodeReadsItsIndex_data()
+{
+    QTest::addColumn<QString>("code");   // the caller of the lookup
+    QTest::newRow("purchase line") << "jh";
+    QTest::newRow("sales line") << "xs";
+    QTest::newRow("stock line") << "db";
+}
+
+// A scanned barcode is one point lookup through the barcode's index on each
+// engine, never a read of every product.
+void TstListPlans::scannedBarcodeReadsItsIndex()
+{
+    QFETCH(QString, code);
+    const QString sql = scannedProductSql(code);
+    const QString scanned = QStringLiteral("6900000000008");
+    if (!m_db->onServer()) {
+        QCOMPARE(scannedProduct(m_db->dm(), code, scanned, {}).name, QStringLiteral("品8"));
+        const QString text = plan(m_db->db(), sql).join(QLatin1Char('\n'));
+        QVERIFY2(text.contains(QLatin1String("SEARCH SShop USING INDEX IX_SShop_theBarCode (theBarCode=?)"))
+                     && !text.contains(QLatin1String("SCAN")),
+                 qPrintable(text + QLatin1Char('\n') + sql));
+        return;
+    }
+    fillServerOnce();
+    QCOMPARE(scannedProduct(m_db->dm(), code, scanned, {}).name, QStringLiteral("品8"));
+    const QString p = serverPlan(m_db->db(), sql, {scanned});
+    static const QRegularExpression byIndex(QStringLiteral("(Index Scan using|Bitmap Index Scan on) ix_sshop_\\w*barcode"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!p.contains(QLatin1String("Seq Scan")) && p.contains(byIndex), qPrintable(p + QLatin1Char('\n') + sql));
 }
 
 QTEST_MAIN(TstListPlans)

@@ -170,6 +170,24 @@ void TstMasterLists::productFilters()
     code->tick();
     s.BitBtn1Click();
     QCOMPARE(column(s, "theName"), QStringList{"雪碧"});
+
+    // The code filter finds a product by its whole barcode too (a scan), not by some of its digits.
+    t.dm().mySQL(QStringLiteral("update SShop set theBarCode='6901234567892' where theNum='B-1'"));
+    t.dm().mySQL(QStringLiteral("update SShop set theBarCode='A-2' where theNum='A-1'"));
+    type->box()->setChecked(false);
+    code->lineEdit()->setText(QStringLiteral("6901234567892"));
+    s.BitBtn1Click();
+    QCOMPARE(column(s, "theName"), QStringList{"可可饼"});
+    QCOMPARE(column(s, "theBarCode"), QStringList{"6901234567892"});
+    QCOMPARE(s.resultModel()->headerData(s.resultModel()->columnOf("theBarCode"), Qt::Horizontal).toString(),
+             QStringLiteral("商品条码"));
+    code->lineEdit()->setText(QStringLiteral("690123456789"));
+    s.BitBtn1Click();
+    QCOMPARE(s.rowCount(), 0);
+    // A code and another product's barcode alike: both are found.
+    code->lineEdit()->setText(QStringLiteral("A-2"));
+    s.BitBtn1Click();
+    QCOMPARE(column(s, "theName"), (QStringList{"可口可乐", "雪碧"}));
 }
 
 // The category list is shared with every other category pick list; when one of
@@ -388,6 +406,7 @@ void TstMasterLists::productExport()
     TestDb t;
     G.ShopTX = QStringLiteral("True");
     product(t.dm(), "000123", "可乐", QString());
+    t.dm().mySQL(QStringLiteral("update SShop set theBarCode='0012345678905'"));
     QString opened;
     ExportOpen::setOpener([&opened](const QString &p) { opened = p; return true; });
     frmShop_M s;
@@ -398,12 +417,15 @@ void TstMasterLists::productExport()
     XlsxRead x;
     QVERIFY2(x.load(opened), qPrintable(x.error()));
     QCOMPARE(x.text("A1"), QStringLiteral("测试商店商品表"));
-    const QStringList header{"序号", "商品编码", "商品分类", "商品名称", "规格", "单位", "采购单价", "销售单价", "备注", "状态"};
+    const QStringList header{"序号", "商品编码", "商品条码", "商品分类", "商品名称", "规格", "单位", "采购单价", "销售单价", "备注", "状态"};
     for (int i = 0; i < header.size(); ++i) QCOMPARE(x.text(QChar('A' + i) + QStringLiteral("2")), header[i]);
-    QCOMPARE(x.text("K2"), QString());
+    QCOMPARE(x.text("L2"), QString());
     QCOMPARE(x.text("B3"), QStringLiteral("000123"));
     QCOMPARE(x.type("B3"), QStringLiteral("s"));
-    QCOMPARE(x.value("G3").toDouble(), 2.5); // hidden on screen, exported all the same
+    // A barcode of digits is a text, every digit kept.
+    QCOMPARE(x.text("C3"), QStringLiteral("0012345678905"));
+    QCOMPARE(x.type("C3"), QStringLiteral("s"));
+    QCOMPARE(x.value("H3").toDouble(), 2.5); // hidden on screen, exported all the same
     QVERIFY(x.footerCentre().contains(QStringLiteral("Tavrel进销存软件")));
 }
 

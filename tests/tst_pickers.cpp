@@ -87,6 +87,8 @@ private slots:
     void pickerReadsOnAsItScrolls();
     void containsPagesAreTheListsPages();
     void priceHistoryReadsOnAsItScrolls();
+    void scannedBarcode_data();
+    void scannedBarcode();
 };
 
 void TstPickers::callerTable()
@@ -588,6 +590,94 @@ void TstPickers::priceHistoryReadsOnAsItScrolls()
     QCOMPARE(rows(w.list()), 150);
     QCOMPARE(w.list()->currentIndex().row(), 149);
     QCOMPARE(w.list()->model()->index(149, 1).data().toString(), QStringLiteral("CG1001"));
+}
+
+void TstPickers::scannedBarcode_data()
+{
+    QTest::addColumn<QString>("text");      // typed or scanned into the code cell
+    QTest::addColumn<QString>("books");     // what else the books hold
+    QTest::addColumn<QString>("byBarcode"); // the product the barcode names; empty for none
+    QTest::addColumn<QString>("taken");     // the product the lookup takes at once; empty when a window opens
+    QTest::newRow("the barcode") << "6901234567892" << "" << "可乐" << "可乐";
+    QTest::newRow("a barcode of letters and signs") << "AB-12/x" << "" << "雪碧" << "雪碧";
+    QTest::newRow("letter case counts") << "ab-12/X" << "" << "" << "";
+    QTest::newRow("a barcode without its last digit") << "690123456789" << "" << "" << "";
+    QTest::newRow("a blank inside") << "6901 234567892" << "" << "" << "";
+    QTest::newRow("disabled product") << "6901234567892" << "disabled" << "" << "";
+    QTest::newRow("deleted product") << "6901234567892" << "deleted" << "" << "";
+    QTest::newRow("already on the grid") << "6901234567892" << "on the grid" << "" << "";
+    // Books where a code and a barcode coincide: the exact code keeps the search it had.
+    QTest::newRow("another product's code") << "6901234567892" << "code of another" << "" << "芬达";
+    QTest::newRow("its own code as well") << "6901234567892" << "own code" << "可乐" << "可乐";
+}
+
+// A scanned or typed barcode takes its product at once, as a single match of
+// the search does; anything else leaves the search as it was.
+void TstPickers::scannedBarcode()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, books);
+    QFETCH(QString, byBarcode);
+    QFETCH(QString, taken);
+    TestDb t;
+    QHash<QString, int> ids;
+    auto save = [&](const char *num, const char *name, const char *barCode) {
+        ProductInput in;
+        in.num = QLatin1String(num);
+        in.name = QString::fromUtf8(name);
+        in.unit = QStringLiteral("瓶");
+        in.jh = QStringLiteral("2.5");
+        in.xs = QStringLiteral("4");
+        in.barCode = QLatin1String(barCode);
+        const ProductSaveResult r = saveProduct(t.dm(), 0, in);
+        QCOMPARE(r.status, ProductSaveResult::Saved);
+        ids.insert(in.name, r.id);
+    };
+    save("P001", "可乐", "6901234567892");
+    save("P002", "雪碧", "AB-12/x");
+    save("P003", "芬达", "");
+    QCOMPARE(t.dm().value(QStringLiteral("select theBarCode from SShop where ID=?"), {ids["可乐"]}).toString(),
+             QStringLiteral("6901234567892"));
+    // No barcode is stored as none at all, as in products older than barcodes.
+    QVERIFY(t.dm().value(QStringLiteral("select theBarCode from SShop where ID=?"), {ids["芬达"]}).isNull());
+    if (books == QLatin1String("disabled")) t.dm().myState(QStringLiteral("SShop"), QStringLiteral("停用"), ids["可乐"]);
+    if (books == QLatin1String("deleted")) deleteProduct(t.dm(), ids["可乐"]);
+    if (books == QLatin1String("code of another"))
+        t.dm().mySQL(QStringLiteral("update SShop set theNum=? where ID=?"), {text, ids["芬达"]});
+    if (books == QLatin1String("own code"))
+        t.dm().mySQL(QStringLiteral("update SShop set theNum=? where ID=?"), {text, ids["可乐"]});
+
+    for (const char *code : {"jh", "db"}) {
+        TestCaller caller{QLatin1String(code)};
+        QList<int> onGrid;
+        if (books == QLatin1String("on the grid")) {
+            caller.setCell(1, 1, QStringLiteral("P001"));
+            caller.setCell(1, callerRule(caller.callerCode())->idColumn(), QString::number(ids["可乐"]));
+            onGrid << ids["可乐"];
+            caller.row = 2;
+        }
+        const ProductHit hit = scannedProduct(t.dm(), caller.callerCode(), text, onGrid);
+        QCOMPARE(hit.name, byBarcode);
+        if (!byBarcode.isEmpty()) QCOMPARE(hit.id, ids[byBarcode]);
+
+        caller.setCell(caller.row, 1, text);
+        ModalScript modal;
+        QString seen;
+        if (taken.isEmpty()) modal.next(&seen, [](QDialog *d) { d->reject(); });
+        const LookupResult r = lookupProduct(nullptr, caller);
+        if (taken.isEmpty()) {
+            QVERIFY(r == LookupResult::QuickEntry || r == LookupResult::Picker);
+            QVERIFY(!seen.isEmpty());
+            QCOMPARE(caller.cell(caller.row, 2), QString());
+            continue;
+        }
+        QCOMPARE(r, LookupResult::Taken);
+        // Written as a found product is: its code, name and ID, quantity 1.
+        QCOMPARE(caller.cell(caller.row, 2), taken);
+        QCOMPARE(caller.cell(caller.row, 1), t.dm().value(QStringLiteral("select theNum from SShop where ID=?"), {ids[taken]}).toString());
+        QCOMPARE(caller.cell(caller.row, callerRule(caller.callerCode())->idColumn()), QString::number(ids[taken]));
+        QCOMPARE(caller.cell(caller.row, callerRule(caller.callerCode())->quantityColumn()), QStringLiteral("1"));
+    }
 }
 
 QTEST_MAIN(TstPickers)

@@ -68,6 +68,7 @@ private slots:
     void numbersReadByTheirRules();
     void realBoxKeepsTheScreen();
     void keyboard();
+    void scannerInTheBarcodeField();
     void emptyCategory();
     void duplicateRule_data();
     void duplicateRule();
@@ -217,9 +218,9 @@ void TstProducts::keyboard()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(Keys::nameOf(Keys::focus()), QStringLiteral("Edit1"));
     w.fields()->code()->setFocus();
-    QCOMPARE(Keys::tabWalk(), (QStringList{"Edit3", "DBLookupComboBox1", "Edit1", "Edit7", "Edit2", "Edit4", "Edit6",
-                                           "Edit5", "Edit8", "Edit9", "CheckBox1", "CheckBox2", "CheckBox3", "BitBtn1",
-                                           "BitBtn2", "Edit3"}));
+    QCOMPARE(Keys::tabWalk(), (QStringList{"Edit3", "EditBarCode", "DBLookupComboBox1", "Edit1", "Edit7", "Edit2", "Edit4",
+                                           "Edit6", "Edit5", "Edit8", "Edit9", "CheckBox1", "CheckBox2", "CheckBox3",
+                                           "BitBtn1", "BitBtn2", "Edit3"}));
 
     QLineEdit *price = w.fields()->purchase();
     price->setFocus();
@@ -233,6 +234,51 @@ void TstProducts::keyboard()
     QApplication::clipboard()->setText(QStringLiteral("-7"));
     Keys::press(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(price->text(), QStringLiteral("-7"));
+}
+
+void TstProducts::scannerInTheBarcodeField()
+{
+    // A scanner types the barcode and Enter: the barcode filter stops blanks
+    // and what is not ASCII, Enter moves on to the category instead of
+    // saving; Enter in another field saves, once, with the barcode.
+    TestDb t;
+    MsgSpy spy;
+    frmShop_In w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.fields()->setInput(cola());
+    QCheckBox *more = box(&w, "CheckBox1");
+    more->setChecked(true);
+    QLineEdit *barCode = w.fields()->barCode();
+    barCode->setFocus();
+    Keys::type(QStringLiteral("6901 234567892"));
+    QCOMPARE(barCode->text(), QStringLiteral("6901234567892"));
+    Keys::press(Qt::Key_Return);
+    QCOMPARE(Keys::nameOf(Keys::focus()), QStringLiteral("DBLookupComboBox1"));
+    QCOMPARE(t.dm().rowCount(QStringLiteral("select ID from SShop")), 0);
+    QCOMPARE(spy.shown.size(), 0);
+    w.fields()->remark()->setFocus();
+    Keys::press(Qt::Key_Return);
+    QCOMPARE(spy.shown.size(), 0);
+    QCOMPARE(t.dm().rows(QStringLiteral("select theNum,theBarCode from SShop")),
+             (QVector<QVariantList>{{QStringLiteral("P001"), QStringLiteral("6901234567892")}}));
+    // Ready for the next product: a barcode names one product, so it goes.
+    QCOMPARE(barCode->text(), QString());
+    QCOMPARE(barCode->maxLength(), 32);
+
+    // The product opened for a change shows its barcode; a pasted one with a
+    // blank inside is refused with the cursor in the field.
+    const int id = t.dm().value(QStringLiteral("select ID from SShop")).toInt();
+    frmShop_In change;
+    change.show();
+    change.setProductID(id);
+    QCOMPARE(change.fields()->barCode()->text(), QStringLiteral("6901234567892"));
+    change.fields()->barCode()->setText(QStringLiteral("6901 234567892"));
+    change.BitBtn1Click();
+    QCOMPARE(spy.lastText(), QStringLiteral("商品条码 “6901 234567892”不是有效的条码（只能由字母、数字和符号组成，"
+                                            "不含空格，最多 32 个字符），请重新录入！"));
+    QCOMPARE(change.focusWidget(), static_cast<QWidget *>(change.fields()->barCode()));
+    QCOMPARE(t.dm().value(QStringLiteral("select theBarCode from SShop")).toString(), QStringLiteral("6901234567892"));
 }
 
 void TstProducts::emptyCategory()

@@ -1,12 +1,13 @@
 // Two seats on the same books: what one seat's save decides must follow what
 // the books hold when it runs, not what that seat read when it started. The
 // shop options another seat changed meanwhile (negative stock, the price
-// options, the cost method), and the product codes another seat gave
-// meanwhile.
+// options, the cost method), and the product codes and barcodes another seat
+// gave meanwhile.
 #include "data/connection.h"
 #include "data/globals.h"
 #include "master/frmnewshop.h"
 #include "master/frmshop_in.h"
+#include "master/barcodes.h"
 #include "master/productfields.h"
 #include "master/products.h"
 #include "shell/shopinfo.h"
@@ -19,7 +20,12 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -96,6 +102,9 @@ private slots:
     void proposedCodeTakenMeanwhile();
     void typedCodeOfAnotherProduct_data();
     void typedCodeOfAnotherProduct();
+    void barcodeOfAnotherProduct_data();
+    void barcodeOfAnotherProduct();
+    void barcodeSlippedInMeanwhile();
 };
 
 void TstSeatDecisions::negativeStockAsTheBooksSay_data()
@@ -333,6 +342,154 @@ void TstSeatDecisions::typedCodeOfAnotherProduct()
     if (id != 0)
         QCOMPARE(t.dm().value(QStringLiteral("select Remark from SShop where ID=?"), {id}).toString(),
                  accepted ? QStringLiteral("改过") : QString());
+}
+
+void TstSeatDecisions::barcodeOfAnotherProduct_data()
+{
+    QTest::addColumn<QString>("change");   // "new", or a change of seat A's own product
+    QTest::addColumn<QString>("num");      // seat A's code
+    QTest::addColumn<QString>("barCode");  // seat A's barcode, as typed
+    QTest::addColumn<QString>("books");    // what became of 芬达 at seat B
+    QTest::addColumn<QString>("refusal");  // empty when saved
+    const QString taken = QStringLiteral("商品条码 6901234567892 已被商品 P100 芬达 使用！");
+    QTest::newRow("new, 芬达's barcode") << "new" << "P200" << "6901234567892" << "" << taken;
+    QTest::newRow("new, 芬达's barcode with blanks around it") << "new" << "P200" << " 6901234567892 " << "" << taken;
+    QTest::newRow("new, 芬达's barcode, 芬达 disabled") << "new" << "P200" << "6901234567892" << "disabled" << taken;
+    QTest::newRow("new, 芬达's barcode, 芬达 deleted") << "new" << "P200" << "6901234567892" << "deleted" << "";
+    QTest::newRow("new, 芬达's code as barcode") << "new" << "P200" << "P100" << ""
+                                               << "商品条码 P100 已被商品 P100 芬达 用作商品编码！";
+    QTest::newRow("new, 芬达's barcode as code") << "new" << "6901234567892" << "" << ""
+                                               << "商品编码 6901234567892 已被商品 P100 芬达 用作商品条码，请换一个编码！";
+    QTest::newRow("new, its own code as barcode") << "new" << "P200" << "P200" << "" << "";
+    QTest::newRow("new, another barcode") << "new" << "P200" << "6901234567893" << "" << "";
+    QTest::newRow("change to 芬达's barcode") << "own" << "P200" << "6901234567892" << "" << taken;
+    QTest::newRow("change keeping its barcode") << "own" << "P200" << "4006381333931" << "" << "";
+    QTest::newRow("change dropping its barcode") << "own" << "P200" << "" << "" << "";
+    QTest::newRow("a blank inside") << "new" << "P200" << "6901 234567892" << ""
+                                    << "商品条码 “6901 234567892”不是有效的条码（只能由字母、数字和符号组成，不含空格，最多 32 个字符），请重新录入！";
+    QTest::newRow("33 characters") << "new" << "P200" << QString(33, QLatin1Char('7')) << ""
+                                   << "商品条码 “777777777777777777777777777777777”不是有效的条码（只能由字母、数字和符号组成，不含空格，最多 32 个字符），请重新录入！";
+    QTest::newRow("32 characters") << "new" << "P200" << QString(32, QLatin1Char('7')) << "" << "";
+    QTest::newRow("not ASCII") << "new" << "P200" << "条码123" << ""
+                               << "商品条码 “条码123”不是有效的条码（只能由字母、数字和符号组成，不含空格，最多 32 个字符），请重新录入！";
+}
+
+// A barcode names one live product, by barcode or by code, decided by the
+// save under the books' lock whatever seat B stored meanwhile.
+void TstSeatDecisions::barcodeOfAnotherProduct()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, num);
+    QFETCH(QString, barCode);
+    QFETCH(QString, books);
+    QFETCH(QString, refusal);
+    TestDb t;
+    Seat b(t, QStringLiteral("seat-b"));
+    Seat a(t, QStringLiteral("seat-a"));
+
+    int id = 0;
+    if (change == QLatin1String("own")) {
+        ProductInput own = product(QStringLiteral("可乐"), QStringLiteral("P200"));
+        own.barCode = QStringLiteral("4006381333931");
+        id = saveProduct(*a.dm, 0, own).id;
+        QVERIFY(id != 0);
+    }
+    // Seat B stores 芬达 under P100 with its barcode.
+    ProductInput fanta = product(QStringLiteral("芬达"), QStringLiteral("P100"));
+    fanta.barCode = QStringLiteral("6901234567892");
+    const ProductSaveResult first = saveProduct(*b.dm, 0, fanta);
+    QCOMPARE(first.status, ProductSaveResult::Saved);
+    if (books == QLatin1String("disabled")) b.dm->myState(QStringLiteral("SShop"), QStringLiteral("停用"), first.id);
+    if (books == QLatin1String("deleted")) deleteProduct(*b.dm, first.id);
+
+    ProductInput in = product(QStringLiteral("可乐"), num);
+    in.barCode = barCode;
+    in.remark = QStringLiteral("改过");
+    const int rows = t.dm().value(QStringLiteral("select count(*) from SShop")).toInt();
+    const ProductSaveResult r = saveProduct(*a.dm, id, in);
+    QCOMPARE(r.message, refusal);
+    QCOMPARE(r.status == ProductSaveResult::Saved, refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QCOMPARE(r.field, refusal.startsWith(QStringLiteral("商品编码")) ? ProductField::Num : ProductField::BarCode);
+        QCOMPARE(t.dm().value(QStringLiteral("select count(*) from SShop")).toInt(), rows);
+        QCOMPARE(t.dm().value(QStringLiteral("select count(*) from SShop where Remark='改过'")).toInt(), 0);
+        return;
+    }
+    QCOMPARE(t.dm().value(QStringLiteral("select count(*) from SShop")).toInt(), rows + (id == 0 ? 1 : 0));
+    const QVariant stored = t.dm().value(QStringLiteral("select theBarCode from SShop where ID=?"), {r.id});
+    // Stored without the blanks around it; none stored as NULL.
+    if (barCode.trimmed().isEmpty()) QVERIFY(stored.isNull());
+    else QCOMPARE(stored.toString(), barCode.trimmed());
+    // Looked up by the barcode it carries now, the product is the one saved.
+    if (!barCode.trimmed().isEmpty())
+        QCOMPARE(Barcode::holder(t.dm(), barCode.trimmed(), 0).id, r.id);
+}
+
+// A write from outside the program gives the barcode to a product while seat
+// A's save runs, after its check and before its write: the unique index of
+// live barcodes refuses the write, and the save ends with the same message,
+// nothing written. Only the server lets such a writer in: on the file every
+// writer waits for the file's lock, so the save's check sees its product.
+void TstSeatDecisions::barcodeSlippedInMeanwhile()
+{
+    TestDb t;
+    if (!t.onServer()) QSKIP("the file's lock keeps every other writer out until the save ends");
+    MsgSpy spy;
+    const BooksLocation where = t.location();
+    std::atomic<int> step{0};   // 1: inserted, not committed; 2: done
+    std::atomic<bool> saveWaited{false};
+    QString outsideError;
+    std::thread outside([&] {
+        const QString name = QStringLiteral("outside-writer");
+        {
+            QSqlDatabase db = addTestConnection(where, name);
+            if (!db.open()) outsideError = db.lastError().text();
+            QSqlQuery q(db);
+            // No books' lock: a plain transaction, as another tool would write.
+            if (outsideError.isEmpty()
+                && !(q.exec(QStringLiteral("BEGIN"))
+                     && q.exec(QStringLiteral("insert into SShop(theNum,theName,theUnit,theState,theDel,theBarCode) "
+                                              "values('P900','外来','瓶','启用','否','6901234567892')"))))
+                outsideError = q.lastError().text();
+            step = 1;
+            // Commits once the save's write waits for this transaction (on
+            // the unique index), so the save has checked before.
+            QSqlQuery waiting(db);
+            for (int i = 0; i < 1000 && outsideError.isEmpty() && !saveWaited; ++i) {
+                if (waiting.exec(QStringLiteral("select count(*) from pg_locks where not granted and locktype='transactionid'"))
+                    && waiting.next() && waiting.value(0).toInt() > 0)
+                    saveWaited = true;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            waiting.finish();
+            if (outsideError.isEmpty() && !q.exec(QStringLiteral("COMMIT"))) outsideError = q.lastError().text();
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        step = 2;
+    });
+    while (step < 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    // The screen's save: the outside product is not committed when the check
+    // runs; the write waits for it and is refused once it is.
+    frmShop_In w;
+    w.show();
+    w.findChild<QCheckBox *>(QStringLiteral("CheckBox1"))->setChecked(false);
+    ProductInput in = product(QStringLiteral("可乐"), QStringLiteral("P001"));
+    in.barCode = QStringLiteral("6901234567892");
+    w.fields()->setInput(in);
+    w.BitBtn1Click();
+    outside.join();
+    QVERIFY2(outsideError.isEmpty(), qPrintable(outsideError));
+    QVERIFY(saveWaited);
+    QCOMPARE(spy.shown.size(), 1);
+    QCOMPARE(spy.shown[0].kind, Msg::Kind::Info);
+    QCOMPARE(spy.lastText(), QStringLiteral("商品条码 6901234567892 已被商品 P900 外来 使用！"));
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(w.fields()->barCode()));
+    QCOMPARE(t.dm().value(QStringLiteral("select count(*) from SShop where theName='可乐'")).toInt(), 0);
 }
 
 QTEST_MAIN(TstSeatDecisions)

@@ -60,6 +60,7 @@ private slots:
     void tabOrderFollowsTheLayout_data();
     void tabOrderFollowsTheLayout();
     void keyboardOnlyTransfer();
+    void scannedBarcodeTakesTheProduct();
     void refusalsPutTheFocusWhereTheyPoint_data();
     void refusalsPutTheFocusWhereTheyPoint();
     void savedWithoutContinuingCannotBeSavedAgain();
@@ -214,6 +215,22 @@ void TstStockEntry::tabOrderFollowsTheLayout()
     StockEntryScreen *s = f.open(StockKind(kind));
     QVERIFY(QTest::qWaitForWindowActive(s));
     QCOMPARE(Keys::tabWalk(), walk);
+}
+
+void TstStockEntry::scannedBarcodeTakesTheProduct()
+{
+    // The barcode and Enter from a scanner in the code cell of a stock grid:
+    // the product at once, the cursor on the price, as a code finds it.
+    Fixture f;
+    f.dm().mySQL("update SShop set theBarCode='6901234567892' where ID=?", {f.tea});
+    StockEntryScreen *s = f.open(StockKind::Transfer);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    f.addLine(1, "6901234567892");
+    QCOMPARE(f.grid()->cell(1, 1), QString("TEA"));
+    QCOMPARE(f.grid()->cell(1, 9), QString::number(f.tea));
+    QCOMPARE(f.grid()->cell(1, 6), QString("1"));
+    QCOMPARE(f.grid()->currentColumn(), 5);
+    QCOMPARE(shownTexts(), QStringList());
 }
 
 void TstStockEntry::keyboardOnlyTransfer()

@@ -85,6 +85,8 @@ private slots:
     void radiosAndFiltersWithExactTotals();
     void productTextsFoundAsLikeFindsThem_data();
     void productTextsFoundAsLikeFindsThem();
+    void codeFilterFindsAWholeBarcode_data();
+    void codeFilterFindsAWholeBarcode();
     void exactStockValue_data();
     void exactStockValue();
     void hiddenCostStaysInTotalAndSpreadsheet();
@@ -279,6 +281,45 @@ void TstStockQuery::productTextsFoundAsLikeFindsThem()
     expected.sort();
     QCOMPARE(shown, expected);
     QCOMPARE(s->lastStatement().contains("SShopSearch"), indexed && !f.t.onServer());
+}
+
+void TstStockQuery::codeFilterFindsAWholeBarcode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("a whole barcode") << "6901234567892" << QStringList{"可口可乐Cola"};
+    QTest::newRow("a barcode without its last digit") << "690123456789" << QStringList{};
+    QTest::newRow("a code, through the trigram table on the file") << "abc1" << QStringList{"可口可乐Cola"};
+    QTest::newRow("a code and another product's barcode") << "X9" << QStringList{"百事可乐", "红茶"};
+}
+
+// The code filter finds a product by its code as before, and by its whole
+// barcode (scanned into the filter) too.
+void TstStockQuery::codeFilterFindsAWholeBarcode()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    Fixture f;
+    const int coke = f.t.addProduct("可口可乐Cola");
+    const int pepsi = f.t.addProduct("百事可乐");
+    f.dm().mySQL("update SShop set theNum='AbC123', theBarCode='6901234567892' where ID=?", {coke});
+    f.dm().mySQL("update SShop set theNum='X9', theBarCode='4006381333931' where ID=?", {pepsi});
+    // Books from before the rule: a product whose barcode is the code of 百事可乐.
+    const int tea = f.t.addProduct("红茶");
+    f.dm().mySQL("update SShop set theNum='T1', theBarCode='X9' where ID=?", {tea});
+    for (int id : {coke, pepsi, tea}) f.dm().KC_Up("一号库", id, Money::fromString("1"));
+    frmKC *s = f.open();
+    FilterRow *row = f.filter("商品编码");
+    row->lineEdit()->setText(text);
+    row->box()->setChecked(true);
+    s->queryButton()->click();
+    QVERIFY(s->fetchAll());
+    QStringList shown = column(s, "theName");
+    shown.sort();
+    QStringList expected = names;
+    expected.sort();
+    QCOMPARE(shown, expected);
+    if (text == QLatin1String("abc1")) QCOMPARE(s->lastStatement().contains("SShopSearch"), !f.t.onServer());
 }
 
 void TstStockQuery::exactStockValue_data()

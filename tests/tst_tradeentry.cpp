@@ -97,6 +97,8 @@ private slots:
     void enterMovesThroughTheLine_data();
     void enterMovesThroughTheLine();
     void pickerWritesTheStartingRow();
+    void scannedBarcodeTakesTheProduct_data();
+    void scannedBarcodeTakesTheProduct();
     void keysFilteredByColumn_data();
     void keysFilteredByColumn();
     void erasedLineLeavesNoGap();
@@ -298,6 +300,45 @@ void TstTradeEntry::pickerWritesTheStartingRow()
     QCOMPARE(g->currentColumn(), 1);
     QCOMPARE(field(s, "Edit6")->text(), QString("4"));
     QCOMPARE(field(s, "Edit2")->text(), QString("22.5"));
+}
+
+void TstTradeEntry::scannedBarcodeTakesTheProduct_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("purchase") << int(TradeKind::Purchase);
+    QTest::newRow("sales") << int(TradeKind::Sales);
+}
+
+// A scanner types the barcode into the code cell and presses Enter: the
+// product goes into the row at once, as a code that finds one product does,
+// and the cursor stands on the price.
+void TstTradeEntry::scannedBarcodeTakesTheProduct()
+{
+    QFETCH(int, kind);
+    Fixture f;
+    f.dm().mySQL("update SShop set theNum='T-01', theBarCode='6901234567892' where ID=?", {f.tea});
+    f.dm().mySQL("update SShop set theNum='M-01', theBarCode='4006381333931' where ID=?", {f.milk});
+    f.open(TradeKind(kind));
+    f.choosePartner(kind == int(TradeKind::Sales) ? "顺发" : "大华");
+    QTableWidget *g = f.grid();
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(g->currentColumn(), 1);
+    for (int row = 1; row <= 2; ++row) {
+        const QString barCode = row == 1 ? QStringLiteral("6901234567892") : QStringLiteral("4006381333931");
+        QTest::keyClick(g, barCode.at(0).toLatin1());   // the first key opens the cell
+        QTest::keyClicks(keyTarget(g), barCode.mid(1));
+        QTest::keyClick(keyTarget(g), Qt::Key_Return);
+        const int sid = row == 1 ? f.tea : f.milk;
+        QCOMPARE(cellText(g, row, 1), row == 1 ? QString("T-01") : QString("M-01"));
+        QCOMPARE(cellText(g, row, 2), row == 1 ? QString("TEA") : QString("MILK"));
+        QCOMPARE(cellText(g, row, f.screen->idColumn()), QString::number(sid));
+        QCOMPARE(cellText(g, row, f.screen->quantityColumn()), QString("1"));
+        QCOMPARE(g->currentRow(), row);
+        QCOMPARE(g->currentColumn(), 5);
+        g->setCurrentCell(row + 1, 1);
+    }
+    QCOMPARE(field(f.screen.get(), "Edit6")->text(), QString("2"));
+    QVERIFY(g_shown.isEmpty());
 }
 
 void TstTradeEntry::keysFilteredByColumn_data()

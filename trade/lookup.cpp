@@ -2,6 +2,7 @@
 
 #include "data/dm.h"
 #include "data/words.h"
+#include "master/barcodes.h"
 
 namespace {
 
@@ -299,6 +300,26 @@ QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &
     }
     for (const QVariantList &v : dm.rows(sql, binds)) out << toProduct(v);
     return out;
+}
+
+QString scannedProductSql(const QString &code)
+{
+    // The barcode's own index finds the one live product holding it.
+    return QStringLiteral("select %1 from SShop where theBarCode=? and theDel='否' and theState='启用'")
+        .arg(productColumns(ruleOf(code)));
+}
+
+ProductHit scannedProduct(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded)
+{
+    if (!Barcode::valid(text)) return {};
+    const auto r = dm.rows(scannedProductSql(code), {text});
+    if (r.size() != 1) return {};
+    const ProductHit p = toProduct(r[0]);
+    if (excluded.contains(p.id)) return {};
+    // A code and a barcode that coincide: the code is searched for as before.
+    if (dm.rowCount(QStringLiteral("select ID from SShop where theNum=? and theDel='否' and ID<>?"), {text, p.id}) > 0)
+        return {};
+    return p;
 }
 
 ProductHit productHit(frmDM &dm, const QString &code, int id)

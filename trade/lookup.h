@@ -74,6 +74,15 @@ QVector<ProductHit> findProducts(frmDM &dm, const QString &code, const QString &
 // The statement findProducts runs, with its bound values in *binds.
 QString findProductsSql(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded, int offset,
                         int limit, QVariantList *binds);
+// A typed or scanned text that is the barcode of a live, enabled product
+// not on the grid yet (`excluded`): that product, taken at once as a single
+// match of the search is. An empty hit (id 0) when the text is no barcode
+// (master/barcodes.h), no such product holds it, or another live product has
+// the text as its code: an exact code keeps the search as it was. One point
+// lookup through the barcode index (two when a product holds it). Throws DbError.
+ProductHit scannedProduct(frmDM &dm, const QString &code, const QString &text, const QList<int> &excluded);
+// The barcode's statement of scannedProduct: one bound value, the text.
+QString scannedProductSql(const QString &code);
 // One product as findProducts would list it (for a product just entered).
 ProductHit productHit(frmDM &dm, const QString &code, int id);
 // Writes the product into the caller's current row, then recomputes its totals

@@ -15,6 +15,12 @@ LookupResult lookupProduct(QWidget *parent, PickerCaller &caller)
     if (rowHasProduct(caller, row)) return LookupResult::Nothing;
     QVector<ProductHit> hits;
     try {
+        // A scanned barcode names its product at once.
+        const ProductHit scanned = scannedProduct(DM(), caller.callerCode(), caller.cell(row, 1), productsOnGrid(caller));
+        if (scanned.id != 0) {
+            putProduct(DM(), caller, scanned);
+            return LookupResult::Taken;
+        }
         // The first page: enough to tell none, one or several, and to show the picker at once.
         hits = findProducts(DM(), caller.callerCode(), caller.cell(row, 1), productsOnGrid(caller), 0,
                             PickerList::TextModel::Page);

@@ -1,7 +1,8 @@
 #pragma once
 // The lookup an entry screen runs on Enter or a double-click: no match opens
 // the quick entry, one match goes straight into the caller, several open the
-// picker. The caller's code decides the search and what is written.
+// picker; a text that is a product's barcode takes that product first
+// (scannedProduct). The caller's code decides the search and what is written.
 #include "pickercaller.h"
 
 class QWidget;

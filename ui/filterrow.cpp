@@ -163,6 +163,10 @@ SqlCondition FilterRow::condition() const
             }
             c.sql = parts.join(QStringLiteral(" or "));
         }
+        if (!m_alsoEqual.isEmpty() && !m_line->text().isEmpty()) {
+            c.sql = QStringLiteral("(%1) or %2 = ?").arg(c.sql, m_alsoEqual);
+            c.binds << m_line->text();
+        }
         if (m_viaKey.isEmpty()) break;
         if (DM().readsLookupsFirst()) {
             c = lookedUp(m_viaKey, m_viaTable, c);

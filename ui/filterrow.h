@@ -56,6 +56,9 @@ public:
     QDateEdit *dateTo() const { return m_to; }
 
     bool isTicked() const;
+    // A text filter: a row whose `field` equals the whole text is found too,
+    // whatever the contained text finds (a product's barcode beside its code).
+    void setAlsoEqual(const QString &field) { m_alsoEqual = field; }
     // A date range over a field holding a time ("yyyy-MM-dd hh:mm:ss"): the
     // last day counts to its end.
     void setTimeField(bool on) { m_timeField = on; }
@@ -78,6 +81,7 @@ private:
     QDateEdit *m_to = nullptr;
     QStringList m_fields;
     QString m_viaKey, m_viaTable;
+    QString m_alsoEqual;
     SqlCondition m_on, m_off;
     Builder m_build;
     bool m_timeField = false;

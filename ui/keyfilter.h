@@ -9,6 +9,7 @@
 //   KeyFilter::install(edit, KeyFilter::Number);  // digits, ".", Backspace, Enter
 //   KeyFilter::install(edit, KeyFilter::Digits);  // digits, Backspace, Enter
 //   KeyFilter::install(edit, KeyFilter::Signed);  // digits, ".", "-", Backspace, Enter
+//   KeyFilter::install(edit, KeyFilter::Ascii);   // "!" to "~" (printable ASCII, no blank), Backspace, Enter
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -16,7 +17,7 @@
 
 class KeyFilter : public QObject {
 public:
-    enum Mode { Digits, Number, Signed };
+    enum Mode { Digits, Number, Signed, Ascii };
 
     KeyFilter(Mode mode, QObject *parent) : QObject(parent), m_mode(mode) {}
 
@@ -26,6 +27,7 @@ public:
     static bool allowed(QChar c, Mode mode)
     {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) return true;
+        if (mode == Ascii && c.unicode() >= 0x21 && c.unicode() <= 0x7e) return true;
         if (mode != Digits && c == QLatin1Char('.')) return true;
         if (mode == Signed && c == QLatin1Char('-')) return true;
         // Backspace, Enter, Tab and Esc do their usual work.
