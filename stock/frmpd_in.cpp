@@ -125,6 +125,9 @@ frmPD_In::frmPD_In(QWidget *parent) : QDialog(parent)
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("LabelStatus"));
+    // A long word never widens the window: it is cut at the window's edge
+    // and read whole in its tool tip.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_tally = new QLabel(this);
     m_tally->setObjectName(QStringLiteral("LabelTally"));
     auto *bottom = new QHBoxLayout;
@@ -318,6 +321,7 @@ void frmPD_In::tell(const QString &text, bool bad)
 {
     m_status->setStyleSheet(bad ? QStringLiteral("color: #c00000;") : QString());
     m_status->setText(text);
+    m_status->setToolTip(text);
     if (bad) QApplication::beep();
 }
 
@@ -460,7 +464,7 @@ void frmPD_In::BitBtn1Click()
     setWindowTitle(QString::fromUtf8(CountText::Caption) + QLatin1Char(' ') + num);
     lockHeader();
     m_clean = snapshot();
-    tell(QStringLiteral("已保存，单号 %1，尚未过账；可在 商品盘点管理 中继续盘点。").arg(num), false);
+    tell(QStringLiteral("已保存，单号 %1（未过账，可在 商品盘点管理 中继续盘点）。").arg(num), false);
     emit saved(num);
 }
 
