@@ -133,6 +133,21 @@ int CountSheetModel::addLine(const CountLine &line)
     return row;
 }
 
+void CountSheetModel::removeLine(int row)
+{
+    if (row < 0 || row >= m_lines.size()) return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_lines.remove(row);
+    m_rowOfSid.clear();
+    m_rowOfCode.clear();
+    m_rowOfBarcode.clear();
+    for (int r = 0; r < m_lines.size(); ++r) remember(r);
+    endRemoveRows();
+    // The running numbers below it move up.
+    if (row < m_lines.size()) emit dataChanged(index(row, Seq), index(int(m_lines.size()) - 1, Seq));
+    if (changed) changed();
+}
+
 void CountSheetModel::addOne(int row)
 {
     CountLine &l = m_lines[row];

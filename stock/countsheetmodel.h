@@ -32,6 +32,8 @@ public:
     int rowOfCode(const QString &text) const;
     // Adds a product at the end; returns its row.
     int addLine(const CountLine &line);
+    // Takes the line of `row` off the sheet.
+    void removeLine(int row);
     // One more of the product of `row` (not counted yet: 1).
     void addOne(int row);
     void clear() { setLines({}); }

@@ -536,6 +536,18 @@ void frmPD_In::BitBtn3Click()
     printCountSheet(m_num, sheetWithBook(m_blind->isChecked(), this), this);
 }
 
+void frmPD_In::removeCurrentLine()
+{
+    const QModelIndex at = m_grid->currentIndex();
+    if (!at.isValid() || at.row() >= m_model->rowCount()) return;
+    const CountLine &l = m_model->line(at.row());
+    if (!Msg::ask(this, QStringLiteral("从盘点表中去掉商品 %1 %2 吗？").arg(l.code, l.name), QString(), true)) return;
+    const int row = at.row();
+    m_model->removeLine(row);
+    if (m_model->rowCount() > 0) m_grid->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), at.column()));
+    m_grid->setFocus();
+}
+
 QString frmPD_In::snapshot() const
 {
     CountDoc doc;
@@ -565,6 +577,11 @@ bool frmPD_In::eventFilter(QObject *obj, QEvent *e)
             if (at.isValid()) m_grid->edit(m_model->index(at.row(), at.column() == CountSheetModel::Remark
                                                                         ? CountSheetModel::Remark
                                                                         : CountSheetModel::Counted));
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete) {
+            // The question opens once the key is done with.
+            QTimer::singleShot(0, this, &frmPD_In::removeCurrentLine);
             return true;
         }
     }

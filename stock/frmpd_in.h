@@ -46,6 +46,9 @@ public slots:
     void BitBtn1Click();      // "保存"
     void BitBtn2Click();      // "过账"
     void BitBtn3Click();      // "打印盘点表"
+    // Delete on a line of the sheet: asks, then takes it off (a product
+    // deleted meanwhile, or one scanned by mistake).
+    void removeCurrentLine();
     // Esc, "退出" and the close button: with changes not saved, asks first.
     void reject() override;
 

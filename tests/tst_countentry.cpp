@@ -40,6 +40,7 @@ private slots:
     void escapeAsksWithUnsavedCounts();
     void realQuestionBeforePosting();
     void sheetPrintedAfterSaving();
+    void deleteTakesALineOffTheSheet();
 
 private:
     struct Fixture;
@@ -351,6 +352,36 @@ void TstCountEntry::sheetPrintedAfterSaving()
     CountDoc d;
     QVERIFY(loadCount(f.t.dm(), "PD121116-0001", &d));
     QVERIFY(d.blind);
+}
+
+// A product deleted meanwhile is refused at saving; Delete on its line asks
+// and takes it off, and the count saves.
+void TstCountEntry::deleteTakesALineOffTheSheet()
+{
+    Fixture f;
+    MsgSpy msgs;
+    frmPD_In *s = f.open();
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    f.makeSheet();
+    f.scan("A01");
+    f.t.dm().mySQL("update SShop set theDel='是' where ID=?", {f.b});
+    s->findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(msgs.lastText(), QString("商品 B02 B02 已被删除，请从盘点表中去掉！"));
+    QCOMPARE(Keys::focus(), s->grid());
+    QCOMPARE(s->grid()->currentIndex().row(), 1);
+    msgs.answer = false;
+    Keys::press(Qt::Key_Delete);
+    QTRY_COMPARE(msgs.lastText(), QString("从盘点表中去掉商品 B02 B02 吗？"));
+    QCOMPARE(f.sheet()->rowCount(), 2);
+    msgs.answer = true;
+    Keys::press(Qt::Key_Delete);
+    QTRY_COMPARE(f.sheet()->rowCount(), 1);
+    // The sheet's index follows the rows that are left.
+    s->scanBox()->setFocus();
+    f.scan("A01");
+    QCOMPARE(f.counted(0), QString("2"));
+    s->findChild<QPushButton *>("BitBtn1")->click();
+    QCOMPARE(s->countNum(), QString("PD121116-0001"));
 }
 
 QTEST_MAIN(TstCountEntry)
