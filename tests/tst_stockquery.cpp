@@ -59,7 +59,8 @@ QStringList column(ListScreen *s, const QString &field)
 // first page, are shown.
 QString totals(frmKC *s)
 {
-    QTest::qWaitFor([s] { return !s->totalsPending(); });
+    // Still counting after the wait: a text no comparison expects.
+    if (!QTest::qWaitFor([s] { return !s->totalsPending(); })) return QStringLiteral("(totals still being counted)");
     return s->countLabel()->text() + "|" + s->totalLabel("theCount")->text() + "|" + s->totalLabel("theJE")->text();
 }
 
@@ -782,7 +783,7 @@ void TstStockQuery::chartOfEachWarehouse()
     s->radio(0)->click();
     // A warehouse's value summed over every row found, the total's way.
     auto drawn = [s] {
-        QTest::qWaitFor([s] { return !s->totalsPending(); });
+        if (!QTest::qWaitFor([s] { return !s->totalsPending(); })) return QStringList{"(totals still being counted)"};
         const DrawnBars d = drawnBars(s->chartPanel());
         QStringList out;
         for (int i = d.labels.size() - 1; i >= 0; --i) out << d.labels[i] + "=" + QString::number(d.values[0][i]);
