@@ -205,9 +205,7 @@ CountPosting postCount(frmDM &dm, const CountDoc &doc, CountRefusal *refused)
 
     // The stock of every product of the warehouse as it is now, with the
     // books held for writing: nothing moves it until this posting ends.
-    QHash<int, Money> stock;
-    for (const QVariantList &r : dm.rows(QStringLiteral("select SID, theCount from UKC where WName=?"), {doc.warehouse}))
-        stock.insert(r[0].toInt(), Money::fromVariant(r[1]));
+    const QHash<int, Money> stock = countStockNow(dm, doc);
 
     QVector<QVariantList> rows;
     QVector<frmDM::LedgerRow> ledger;
